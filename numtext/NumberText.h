@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The four conversions between the texts a user types or sees and numbers.
+// None depends on the C locale; the decimal separator is always passed in.
+
+// Order rule: optional blanks (code 32 only), then a decimal integer with an
+// optional sign, or a hexadecimal one after "$", "x", "X", "0x" or "0X".
+// Raises EConvertError "'<text>' is not a valid integer value".
+int OrderFromText(std::u16string_view text);
+
+// Coefficient rule: blanks, sign, digits with at most one separator, an
+// optional exponent of at most 4999, blanks. The value is accumulated digit
+// by digit and scaled by three tabulated powers of ten, every step rounded to
+// the extended format. Raises EConvertError
+// "'<text>' is not a valid floating point value" for malformed or overflowing
+// texts; an accepted value is always finite.
+long double CoefficientFromText(std::u16string_view text, char16_t separator);
+
+// Result format: half away from zero to 4 decimals and at most 6 significant
+// digits, judged on the 18-digit decimal of the value; exponent layout from
+// 10^6 on. Never fails.
+std::u16string ResultText(long double value, char16_t separator);
+
+// Integer text: plain decimal digits, "-" before a negative value.
+std::u16string IntegerText(int value);

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the plain build, the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short
+# fixed run of each fuzz target.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh
+
+export QT_QPA_PLATFORM=offscreen
+fuzz_seconds=${FUZZ_SECONDS:-30}
+
+echo "== build and test"
+bash scripts/build.sh build
+ctest --test-dir build --output-on-failure
+
+echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
+bash scripts/build.sh build-asan -DMERELDANT_SANITIZE=ON -DMERELDANT_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure
+
+echo "== fuzz targets, ${fuzz_seconds} s each"
+bash scripts/build.sh build-fuzz -DMERELDANT_FUZZ=ON -DMERELDANT_GUI=OFF \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+for target in build-fuzz/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  corpus=$(mktemp -d)
+  "$target" -max_total_time="$fuzz_seconds" -max_len=4096 -print_final_stats=0 "$corpus" "$root/fuzz/seeds" 2>&1 | tail -n 3
+  rm -rf "$corpus"
+done
+echo "all tests passed"
