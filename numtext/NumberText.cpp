@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -100,6 +101,107 @@ struct Mantissa {
 
 constexpr int MaxExponent = 4999;
 
+// A positive value rounded for display: 0.digits × 10^E, count digits, no
+// trailing zeros; count 0 means the value shows as zero.
+struct Rounded {
+    char digits[20];
+    int count = 0;
+    int E = 0;
+};
+
+// |value| ≈ 0.d1…d18 × 10^E, correctly rounded, then rounded half up to
+// min(E + 4, 6) digits.
+Rounded RoundBy18Digits(long double magnitude)
+{
+    constexpr int Significant = 18;
+    char sci[48];
+    const auto sciEnd =
+        std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, Significant - 1).ptr;
+    Rounded r;
+    r.digits[0] = sci[0];
+    for (int p = 1; p < Significant; ++p)
+        r.digits[p] = sci[p + 1];
+    const char *exponent = sci + Significant + 2; // after "d.ddd…de"
+    std::from_chars(exponent + (*exponent == '+'), sciEnd, r.E);
+    r.E += 1;
+
+    const int k = r.E + 4;
+    if (k < 0)
+        return r;
+    const int n = k < 6 ? k : 6;
+    r.count = n;
+    if (r.digits[n] >= '5') {
+        int p = n - 1;
+        while (p >= 0 && r.digits[p] == '9')
+            --p;
+        if (p < 0) {
+            r.digits[0] = '1';
+            r.count = 1;
+            ++r.E;
+        } else {
+            ++r.digits[p];
+            r.count = p + 1;
+        }
+    }
+    while (r.count > 0 && r.digits[r.count - 1] == '0')
+        --r.count;
+    return r;
+}
+
+// The same rounding by exact integer arithmetic, for magnitudes below 10^6.
+// The 18-digit decimal differs from the value by less than 5·10^-13 of the
+// last shown unit, so unless the value lies that close to a halfway point the
+// exact decision is the 18-digit one; near a halfway point it gives up.
+bool RoundExactly(long double magnitude, Rounded &r)
+{
+    using u128 = unsigned __int128;
+    if (magnitude >= 1e6L)
+        return false;
+    r.count = 0;
+    if (magnitude < 0x1p-17L) // below 10^-5: shows as zero
+        return true;
+
+    // magnitude = m × 2^-s, 44 ≤ s ≤ 80
+    const int s = 63 - std::ilogb(magnitude);
+    const std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(magnitude, s));
+    const u128 one = u128(1) << s;
+
+    // 10^(E-1) ≤ magnitude < 10^E
+    int E = 1;
+    if (magnitude >= 1) {
+        for (long double power = 10; magnitude >= power; power *= 10)
+            ++E;
+    } else {
+        u128 scaled = m;
+        do {
+            scaled *= 10;
+            --E;
+        } while (scaled < one);
+        if (E < -4)
+            return true;
+    }
+
+    int decimals = 6 - E < 4 ? 6 - E : 4;
+    u128 shifted = m;
+    for (int i = 0; i < decimals; ++i)
+        shifted *= 10;
+    const u128 fraction = shifted & (one - 1);
+    const u128 half = one >> 1;
+    const u128 distance = fraction > half ? fraction - half : half - fraction;
+    if (distance <= (one >> 39) + 1)
+        return false;
+
+    const std::uint64_t units = static_cast<std::uint64_t>(shifted >> s) + (fraction > half);
+    if (units == 0)
+        return true;
+    const int length = int(std::to_chars(r.digits, r.digits + sizeof r.digits, units).ptr - r.digits);
+    r.E = length - decimals;
+    r.count = length;
+    while (r.digits[r.count - 1] == '0')
+        --r.count;
+    return true;
+}
+
 } // namespace
 
 int OrderFromText(std::u16string_view text)
@@ -188,78 +290,51 @@ std::u16string IntegerText(int value)
     return std::u16string(digits, end);
 }
 
+
 std::u16string ResultText(long double value, char16_t separator)
 {
     if (std::isnan(value))
         return u"NAN";
     if (std::isinf(value))
         return value < 0 ? u"-INF" : u"INF";
-    const std::u16string zeroText{u'0', separator, u'0', u'0', u'0', u'0'};
-    if (value == 0 || std::fpclassify(value) == FP_SUBNORMAL)
-        return zeroText;
 
-    // |value| ≈ 0.d1…d18 × 10^E, correctly rounded; "d.ddd…de±x" has E = x + 1.
-    constexpr int Significant = 18;
-    char sci[48];
-    const auto sciEnd = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific,
-                                      Significant - 1).ptr;
-    char digits[Significant];
-    digits[0] = sci[0];
-    for (int p = 1; p < Significant; ++p)
-        digits[p] = sci[p + 1];
-    int E = 1;
-    std::from_chars(sci + Significant + 2 + (sci[Significant + 2] == '+'), sciEnd, E);
-    E += 1;
+    Rounded r;
+    const long double magnitude = std::fabs(value);
+    if (magnitude >= std::numeric_limits<long double>::min() && !RoundExactly(magnitude, r))
+        r = RoundBy18Digits(magnitude);
+    if (r.count == 0) // zero, subnormal, or rounded away
+        return {u'0', separator, u'0', u'0', u'0', u'0'};
 
-    const int k = E + 4;
-    if (k < 0)
-        return zeroText;
-    const int n = k < 6 ? k : 6;
-    int count = n;
-    if (digits[n] >= '5') {
-        int p = n - 1;
-        while (p >= 0 && digits[p] == '9')
-            --p;
-        if (p < 0) {
-            digits[0] = '1';
-            count = 1;
-            ++E;
-        } else {
-            ++digits[p];
-            count = p + 1;
-        }
-    }
-    while (count > 0 && digits[count - 1] == '0')
-        --count;
-    if (count == 0)
-        return zeroText;
-
-    auto digitAt = [&](int p) { return char16_t(p < count ? digits[p] : '0'); };
-    std::u16string text;
+    char16_t text[16];
+    int length = 0;
     if (value < 0)
-        text += u'-';
-    if (E >= 7) {
-        text += char16_t(digits[0]);
-        if (count > 1) {
-            text += separator;
-            for (int p = 1; p < count; ++p)
-                text += char16_t(digits[p]);
+        text[length++] = u'-';
+    if (r.E >= 7) {
+        text[length++] = char16_t(r.digits[0]);
+        if (r.count > 1) {
+            text[length++] = separator;
+            for (int p = 1; p < r.count; ++p)
+                text[length++] = char16_t(r.digits[p]);
         }
-        text += u'E';
-        text += IntegerText(E - 1);
-        return text;
+        text[length++] = u'E';
+        char exponent[8];
+        const char *end = std::to_chars(exponent, exponent + sizeof exponent, r.E - 1).ptr;
+        for (const char *c = exponent; c != end; ++c)
+            text[length++] = char16_t(*c);
+        return std::u16string(text, length);
     }
-    if (E <= 0) {
-        text += u'0';
-    } else {
-        for (int p = 0; p < E; ++p)
-            text += digitAt(p);
-    }
-    text += separator;
-    const int leadingZeros = E < 0 ? (-E < 4 ? -E : 4) : 0;
-    text.append(leadingZeros, u'0');
-    const int first = E > 0 ? E : 0;
+
+    auto digitAt = [&](int p) { return char16_t(p < r.count ? r.digits[p] : '0'); };
+    if (r.E <= 0)
+        text[length++] = u'0';
+    for (int p = 0; p < r.E; ++p)
+        text[length++] = digitAt(p);
+    text[length++] = separator;
+    const int leadingZeros = r.E < 0 ? (-r.E < 4 ? -r.E : 4) : 0;
+    for (int p = 0; p < leadingZeros; ++p)
+        text[length++] = u'0';
+    const int first = r.E > 0 ? r.E : 0;
     for (int p = 0; p < 4 - leadingZeros; ++p)
-        text += digitAt(first + p);
-    return text;
+        text[length++] = digitAt(first + p);
+    return std::u16string(text, length);
 }

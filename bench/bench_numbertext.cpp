@@ -1,0 +1,65 @@
+#include "NumberText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> &TypicalTexts()
+{
+    static const std::vector<std::string> texts{"3.14159", "-12.5", "1e-3", "42", "0.000123", "123456.789",
+                                                "-7", "2.5E+2", "100", "0.3333333333"};
+    return texts;
+}
+
+const std::vector<long double> &TypicalValues()
+{
+    static const std::vector<long double> values{0.8L, 1.4L, -2.0L / 3.0L, 3.14159265L, 12.34565L,
+                                                 -1234.5678L, 0.00005L, 99999.95L, 1.0L / 7.0L, 42.0L};
+    return values;
+}
+
+void BM_CoefficientFromText(benchmark::State &state)
+{
+    std::vector<std::u16string> texts;
+    for (const std::string &t : TypicalTexts())
+        texts.emplace_back(t.begin(), t.end());
+    for (auto _ : state)
+        for (const std::u16string &t : texts)
+            benchmark::DoNotOptimize(CoefficientFromText(t, u'.'));
+}
+
+void BM_strtold(benchmark::State &state)
+{
+    for (auto _ : state)
+        for (const std::string &t : TypicalTexts())
+            benchmark::DoNotOptimize(std::strtold(t.c_str(), nullptr));
+}
+
+void BM_ResultText(benchmark::State &state)
+{
+    for (auto _ : state)
+        for (long double v : TypicalValues())
+            benchmark::DoNotOptimize(ResultText(v, u'.'));
+}
+
+void BM_snprintf(benchmark::State &state)
+{
+    char text[64];
+    for (auto _ : state)
+        for (long double v : TypicalValues()) {
+            std::snprintf(text, sizeof text, "%.4Lf", v);
+            benchmark::DoNotOptimize(text);
+        }
+}
+
+} // namespace
+
+BENCHMARK(BM_CoefficientFromText);
+BENCHMARK(BM_strtold);
+BENCHMARK(BM_ResultText);
+BENCHMARK(BM_snprintf);

@@ -1,0 +1,104 @@
+#include "biblio.h"
+
+#include <Eigen/Dense>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <utility>
+
+namespace {
+
+struct System {
+    TMatrix A;
+    TVector B;
+};
+
+System RandomSystem(int n)
+{
+    std::mt19937_64 random(n);
+    std::uniform_real_distribution<double> entry(-1, 1);
+    System s;
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j)
+            s.A[i][j] = entry(random);
+        s.B[i] = entry(random);
+    }
+    return s;
+}
+
+// The same elimination with no failure checks: the floor for the checked one.
+void PlainGauss(TMatrix a, TVector b, int n, TVector &x)
+{
+    for (int k = 1; k <= n - 1; ++k) {
+        int p = k;
+        for (int i = k + 1; i <= n; ++i)
+            if (std::fabs(a[i][k]) > std::fabs(a[p][k]))
+                p = i;
+        for (int j = k; j <= n; ++j)
+            std::swap(a[k][j], a[p][j]);
+        std::swap(b[k], b[p]);
+        for (int i = k + 1; i <= n; ++i) {
+            const long double m = a[i][k] / a[k][k];
+            b[i] = b[i] - m * b[k];
+            for (int j = k; j <= n; ++j)
+                a[i][j] = a[i][j] - m * a[k][j];
+        }
+    }
+    x[n] = b[n] / a[n][n];
+    for (int i = n - 1; i >= 1; --i) {
+        long double s = 0;
+        for (int j = i + 1; j <= n; ++j)
+            s = s + a[i][j] * x[j];
+        x[i] = (b[i] - s) / a[i][i];
+    }
+}
+
+void BM_GaussSolve(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const System s = RandomSystem(n);
+    TVector x;
+    for (auto _ : state) {
+        GaussSolve(s.A, s.B, n, x);
+        benchmark::DoNotOptimize(x);
+    }
+}
+
+void BM_PlainGauss(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const System s = RandomSystem(n);
+    TVector x;
+    for (auto _ : state) {
+        PlainGauss(s.A, s.B, n, x);
+        benchmark::DoNotOptimize(x);
+    }
+}
+
+void BM_EigenPartialPivLU(benchmark::State &state)
+{
+    using Matrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
+    using Vector = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
+    const int n = int(state.range(0));
+    const System s = RandomSystem(n);
+    Matrix a(n, n);
+    Vector b(n), x(n);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j)
+            a(i, j) = s.A[i + 1][j + 1];
+        b(i) = s.B[i + 1];
+    }
+    Eigen::PartialPivLU<Matrix> lu(n);
+    for (auto _ : state) {
+        lu.compute(a);
+        x.noalias() = lu.solve(b);
+        benchmark::DoNotOptimize(x.data());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_GaussSolve)->Arg(10)->Arg(30);
+BENCHMARK(BM_PlainGauss)->Arg(10)->Arg(30);
+BENCHMARK(BM_EigenPartialPivLU)->Arg(10)->Arg(30);
