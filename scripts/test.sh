@@ -26,7 +26,7 @@ bash scripts/build.sh build-fuzz -DMERELDANT_FUZZ=ON -DMERELDANT_GUI=OFF \
 for target in build-fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus=$(mktemp -d)
-  "$target" -max_total_time="$fuzz_seconds" -max_len=4096 -print_final_stats=0 "$corpus" "$root/fuzz/seeds" 2>&1 | tail -n 3
+  echo "$(basename "$target"): $("$target" -max_total_time="$fuzz_seconds" -max_len=4096 "$corpus" "$root/fuzz/seeds" 2>&1 | grep -E '^Done')"
   rm -rf "$corpus"
 done
 echo "all tests passed"
