@@ -26,7 +26,12 @@ bash scripts/build.sh build-fuzz -DMERELDANT_FUZZ=ON -DMERELDANT_GUI=OFF \
 for target in build-fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus=$(mktemp -d)
-  echo "$(basename "$target"): $("$target" -max_total_time="$fuzz_seconds" -max_len=4096 "$corpus" "$root/fuzz/seeds" 2>&1 | grep -E '^Done')"
+  if ! out=$("$target" -max_total_time="$fuzz_seconds" -max_len=4096 "$corpus" "$root/fuzz/seeds" 2>&1); then
+    echo "$out" | tail -n 40
+    echo "$(basename "$target") failed"
+    exit 1
+  fi
+  echo "$(basename "$target"): $(echo "$out" | grep -E '^Done')"
   rm -rf "$corpus"
 done
 echo "all tests passed"
