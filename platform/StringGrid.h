@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QRect>
+#include <QString>
+
+class QLineEdit;
+
+// A grid of text cells with fixed header rows and columns, all cells of one
+// size. Texts are kept sparsely and apart from the grid's size, and scrolling
+// goes by whole cells, so both counts may reach INT_MAX.
+class TStringGrid : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit TStringGrid(QWidget *parent = nullptr);
+
+    int colCount() const { return colCount_; }
+    void setColCount(int count);
+    int rowCount() const { return rowCount_; }
+    void setRowCount(int count);
+    int fixedCols() const { return fixedCols_; }
+    void setFixedCols(int count);
+    int fixedRows() const { return fixedRows_; }
+    void setFixedRows(int count);
+
+    int defaultColWidth() const { return colWidth_; }
+    void setDefaultColWidth(int pixels);
+    int defaultRowHeight() const { return rowHeight_; }
+    void setDefaultRowHeight(int pixels);
+
+    bool editingEnabled() const { return editingEnabled_; }
+    void setEditingEnabled(bool on);
+
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString &text);
+
+    int col() const { return col_; }
+    int row() const { return row_; }
+    void setCurrentCell(int col, int row);
+    QRect selection() const;
+
+    int leftCol() const;
+    int topRow() const;
+
+    bool isEditorOpen() const { return editorOpen_; }
+    QLineEdit *editor() const { return editor_; }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    enum class Axis { Cols, Rows };
+    struct CellPos {
+        int col = -1;
+        int row = -1;
+    };
+
+    bool navigate(const QKeyEvent *event);
+    bool startEditing(const QKeyEvent *event);
+    bool editorKey(QKeyEvent *event);
+    void moveTo(int col, int row, bool extend);
+    void clampCurrent();
+    void scrollToCurrent();
+    void openEditor(const QString &text, bool selectAll);
+    void closeEditor(bool refocus);
+    void placeEditor();
+    void updateScrollBars();
+    void updateCell(int col, int row);
+
+    int visibleCount(Axis axis, qint64 viewportExtent) const;
+    int hiddenCount(Axis axis, qint64 viewportExtent) const;
+    int pageSize(Axis axis) const;
+    qint64 cellOffset(Axis axis, int index) const;
+    int cellIndexAt(Axis axis, int pixel) const;
+    int dragIndex(Axis axis, int pixel) const;
+    QRect cellRect(int col, int row) const;
+    CellPos cellAt(const QPoint &point) const;
+    bool hasGridFocus() const;
+    bool isSelected(int col, int row) const;
+    void paintCell(QPainter &painter, int col, int row, const QRect &rect);
+
+    static quint64 key(int col, int row);
+
+    int colCount_ = 5;
+    int rowCount_ = 5;
+    int fixedCols_ = 1;
+    int fixedRows_ = 1;
+    int colWidth_ = 64;
+    int rowHeight_ = 24;
+    bool editingEnabled_ = false;
+
+    QHash<quint64, QString> texts_;
+
+    int col_ = 1;
+    int row_ = 1;
+    int anchorCol_ = 1;
+    int anchorRow_ = 1;
+
+    QLineEdit *editor_ = nullptr;
+    bool editorOpen_ = false;
+    bool dragging_ = false;
+    bool pressedOnCurrent_ = false;
+    bool updatingScrollBars_ = false;
+};
