@@ -626,6 +626,8 @@ void TStringGrid::paintCell(QPainter &painter, int col, int row, const QRect &re
     if (current && !fixed && hasGridFocus() && !editorOpen_) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
+        // Some styles draw the rectangle only after keyboard moves; a grid always shows it.
+        option.state |= QStyle::State_KeyboardFocusChange;
         option.rect = rect;
         option.backgroundColor = pal.color(QPalette::Base);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);

@@ -71,7 +71,7 @@ bool allCellsFit(int count, int size, int extent)
     return qint64(count) * (size + 1) - 1 <= extent;
 }
 
-// The leftmost column of pixels in the row band that differs from the background.
+// The leftmost pixel column inside the band that is not background.
 int firstInkColumn(const QImage &image, const QRect &band, QRgb background)
 {
     for (int x = band.left(); x <= band.right(); ++x)
@@ -114,6 +114,7 @@ private slots:
     void scrollBarsOnlyWhenCellsDoNotFit();
     void headersStayWhileScrolled();
     void textKeepsLeadingSpaces();
+    void longTextIsClippedToItsCell();
     void hugeGrid();
 };
 
@@ -530,6 +531,9 @@ void TestStringGrid::shiftAndDragExtendSelection()
 
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, cellCenter(grid, 4, 4));
     QCOMPARE(grid.selection(), QRect(QPoint(3, 1), QPoint(4, 4)));
+    const QImage image = viewport->grab().toImage();
+    QCOMPARE(image.pixel(cellCenter(grid, 3, 2)), grid.palette().color(QPalette::Highlight).rgb());
+    QCOMPARE(image.pixel(cellCenter(grid, 2, 2)), grid.palette().color(QPalette::Base).rgb());
 }
 
 void TestStringGrid::scrollBarsOnlyWhenCellsDoNotFit_data()
@@ -624,6 +628,25 @@ void TestStringGrid::textKeepsLeadingSpaces()
     QVERIFY(plain >= header.left() + 1);
     QVERIFY(plain <= header.left() + 4);
     QCOMPARE(spaced - plain, grid.fontMetrics().horizontalAdvance("   "));
+}
+
+void TestStringGrid::longTextIsClippedToItsCell()
+{
+    TStringGrid grid;
+    grid.resize(441, 337);
+    grid.setColCount(2);
+    grid.setCurrentCell(1, 2);
+    const QRgb base = grid.palette().color(QPalette::Base).rgb();
+    const int pitch = grid.defaultColWidth() + 1;
+    const QRect cell(pitch, grid.defaultRowHeight() + 1, grid.defaultColWidth(), grid.defaultRowHeight());
+
+    grid.setCell(1, 1, QString(40, QChar('W')));
+
+    const QImage image = grid.viewport()->grab().toImage();
+    QVERIFY(firstInkColumn(image, cell, base) >= 0);
+    // Right of the grid's last column nothing is drawn.
+    const QRect beyond(cell.right() + 2, cell.top(), grid.viewport()->width() - cell.right() - 2, cell.height());
+    QCOMPARE(firstInkColumn(image, beyond, base), -1);
 }
 
 void TestStringGrid::hugeGrid()
