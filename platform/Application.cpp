@@ -1,0 +1,100 @@
+#include "Application.h"
+
+#include "Exceptions.h"
+#include "FloatEnvironment.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <new>
+
+TApplication *Application = nullptr;
+
+TApplication::TApplication(const QString &programPath) : title_(titleFromPath(programPath))
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    if (Application == this)
+        Application = nullptr;
+}
+
+QString TApplication::titleFromPath(const QString &programPath)
+{
+    QString name = programPath.mid(programPath.lastIndexOf(u'/') + 1);
+    const qsizetype stop = name.indexOf(u'.');
+    if (stop >= 0)
+        name.truncate(stop);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString TApplication::boxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+QString TApplication::messageOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception &e) {
+        return QString::fromStdU16String(e.Message());
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("Out of memory");
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown failure");
+    }
+}
+
+void TApplication::dispatch(const std::function<void()> &handler)
+{
+    // Reported outside the catch block: the box runs an event loop of its own.
+    std::exception_ptr failure;
+    try {
+        handler();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        handleException(failure);
+}
+
+void TApplication::handleException(const std::exception_ptr &failure)
+{
+    const QString message = messageOf(failure);
+    ResetFloatEnvironment();
+    showException(message);
+}
+
+void TApplication::showException(const QString &message)
+{
+    const QString text = boxText(message);
+    if (reporter) {
+        reporter(title_, text);
+        return;
+    }
+    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+
+    QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::Ok, active);
+    box.setWindowModality(Qt::ApplicationModal);
+    // Typed texts end up in messages; markup in them is shown, not rendered.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowIcon(icon_);
+    box.exec();
+
+    if (active) {
+        active->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}

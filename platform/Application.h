@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+// The application object: its title, its icon, and the one place where
+// failures that escape an event handler are caught and reported.
+class TApplication {
+public:
+    explicit TApplication(const QString &programPath);
+    ~TApplication();
+
+    const QString &title() const { return title_; }
+    const QIcon &icon() const { return icon_; }
+    void setIcon(const QIcon &icon) { icon_ = icon; }
+
+    // Runs an event handler; a failure that escapes it is reported and the
+    // program goes on.
+    void dispatch(const std::function<void()> &handler);
+
+    // Reports a failure that has escaped event processing: resets the
+    // floating-point unit, then shows the failure's message.
+    void handleException(const std::exception_ptr &failure);
+
+    // Shows a failure in the error box and returns when it is dismissed.
+    void showException(const QString &message);
+
+    // The title of a program file: its name up to the first full stop, all
+    // but the first character in lower case.
+    static QString titleFromPath(const QString &programPath);
+
+    // The message with a full stop appended unless it is empty or its last
+    // character sorts at or below ".".
+    static QString boxText(const QString &message);
+
+    // Replaces the error box, for tests that run without a user.
+    std::function<void(const QString &caption, const QString &text)> reporter;
+
+private:
+    static QString messageOf(const std::exception_ptr &failure);
+
+    QString title_;
+    QIcon icon_;
+};
+
+extern TApplication *Application;

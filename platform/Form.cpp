@@ -1,0 +1,120 @@
+#include "Form.h"
+
+#include "Button.h"
+#include "Scaling.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+TForm::TForm(QWidget *parent)
+    : QWidget(parent), scrollArea_(new QScrollArea(this)), client_(new QWidget)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea_);
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setWidgetResizable(false);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidget(client_);
+    setBackgroundRole(QPalette::Window);
+}
+
+void TForm::setStoredGeometry(const QRect &outer)
+{
+    storedGeometry_ = outer;
+    move(outer.topLeft());
+    resize(outer.size());
+}
+
+void TForm::setDesignedFont(const QFont &font, int layoutTextHeight)
+{
+    designedFontHeight_ = font.pixelSize();
+    layoutTextHeight_ = layoutTextHeight;
+    setFont(font);
+}
+
+void TForm::placeControls(std::span<const Placement> layout)
+{
+    placeControls(layout, qRound(screen()->logicalDotsPerInch()));
+}
+
+void TForm::placeControls(std::span<const Placement> layout, int density)
+{
+    QFont scaled = font();
+    if (density != Scaling::DesignedDensity)
+        scaled.setPixelSize(Scaling::FontPixelHeight(designedFontHeight_, density));
+    setFont(scaled);
+    const QFontMetrics metrics(scaled);
+    textHeight_ = metrics.height();
+
+    QRect extent;
+    for (const Placement &p : layout) {
+        QRect bounds = Scaling::ScaleBounds(p.bounds, textHeight_, layoutTextHeight_);
+        if (p.sizing == Placement::HeightFollowsFont)
+            bounds.setHeight(metrics.height() + 8);
+        p.control->setGeometry(bounds);
+        if (p.sizing == Placement::FitsText)
+            p.control->adjustSize();
+        extent |= p.control->geometry();
+    }
+    client_->resize(extent.right() + 1, extent.bottom() + 1);
+}
+
+// The stored size includes the frame, which is known only once the window
+// system has decorated the window.
+void TForm::fitOuterSize()
+{
+    if (!storedGeometry_.isValid())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize client = storedGeometry_.size() - frame;
+    if (client != size())
+        resize(client);
+}
+
+bool TForm::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+        fitOuterSize();
+        break;
+    case QEvent::WindowActivate:
+        if (!activated_) {
+            activated_ = true;
+            // The first control in tab order takes the focus, as if tabbed into.
+            if (QWidget *first = client_->nextInFocusChain(); first && first != client_) {
+                while (first != client_ && !(first->focusPolicy() & Qt::TabFocus))
+                    first = first->nextInFocusChain();
+                if (first != client_)
+                    first->setFocus(Qt::TabFocusReason);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+// A plain letter that no control used clicks the button it is the
+// accelerator of, as Alt with the letter does anywhere.
+void TForm::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modifiers == Qt::NoModifier && event->text().size() == 1) {
+        const QChar letter = event->text().front().toCaseFolded();
+        for (TButton *button : findChildren<TButton *>()) {
+            if (button->isVisible() && button->isEnabled() && button->accelerator().toCaseFolded() == letter) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,30 @@
+#include "Scaling.h"
+
+#include <cstdint>
+
+namespace Scaling {
+
+int MulDiv(int a, int b, int c)
+{
+    const std::int64_t product = std::int64_t(a) * b;
+    const std::int64_t half = c / 2;
+    return int(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+int FontPixelHeight(int designedPixelHeight, int density)
+{
+    return MulDiv(designedPixelHeight, density, DesignedDensity);
+}
+
+QRect ScaleBounds(const QRect &designed, int textHeight, int designedTextHeight)
+{
+    if (textHeight == designedTextHeight)
+        return designed;
+    const int left = MulDiv(designed.left(), textHeight, designedTextHeight);
+    const int top = MulDiv(designed.top(), textHeight, designedTextHeight);
+    const int right = MulDiv(designed.left() + designed.width(), textHeight, designedTextHeight);
+    const int bottom = MulDiv(designed.top() + designed.height(), textHeight, designedTextHeight);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace Scaling

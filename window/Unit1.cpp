@@ -1,0 +1,162 @@
+#include "Unit1.h"
+
+#include "Application.h"
+#include "Button.h"
+#include "Exceptions.h"
+#include "FormatSettings.h"
+#include "NumberText.h"
+#include "StringGrid.h"
+
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstdint>
+
+TForm1 *Form1 = nullptr;
+int Order = 0;
+TMatrix MatrixA;
+TVector VectorB;
+TVector VectorX;
+
+namespace {
+
+// The stored layout, in pixels at 96 pixels per inch.
+const QRect WindowBounds(290, 259, 812, 612);
+const char16_t WindowCaption[] =
+    u"Мерельдант      Решение систем линейных алгебраических уравнений    A*X=B    методом Гаусса";
+constexpr int FontPixelHeight = 24;
+constexpr int LayoutTextHeight = 29; // "0" in the window font at 96 pixels per inch
+
+struct GridSettings {
+    int colCount, rowCount, fixedCols, fixedRows, colWidth, rowHeight;
+    bool editing;
+};
+constexpr GridSettings MatrixGrid{5, 5, 1, 1, 64, 33, true};
+constexpr GridSettings VectorGrid{1, 5, 0, 1, 64, 33, true};
+constexpr GridSettings SolutionGrid{1, 5, 0, 1, 145, 33, false};
+
+QFont WindowFont()
+{
+    // Chosen by file, not left to font matching, so text measures the same everywhere.
+    static const bool loaded =
+        QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf") >= 0;
+    Q_UNUSED(loaded);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(FontPixelHeight);
+    font.setBold(true);
+    return font;
+}
+
+TStringGrid *CreateGrid(const GridSettings &s, QWidget *parent)
+{
+    auto *grid = new TStringGrid(parent);
+    grid->setColCount(s.colCount);
+    grid->setRowCount(s.rowCount);
+    grid->setFixedCols(s.fixedCols);
+    grid->setFixedRows(s.fixedRows);
+    grid->setDefaultColWidth(s.colWidth);
+    grid->setDefaultRowHeight(s.rowHeight);
+    grid->setEditingEnabled(s.editing);
+    return grid;
+}
+
+// Order + 1 in 32-bit arithmetic that wraps round, as the tables are sized.
+int CountFor(int order)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(order) + 1u);
+}
+
+std::u16string TextOf(const QString &text) { return text.toStdU16String(); }
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : TForm1(0, parent) {}
+
+TForm1::TForm1(int density, QWidget *parent) : TForm(parent)
+{
+    setWindowTitle(QString::fromUtf16(WindowCaption));
+    setStoredGeometry(WindowBounds);
+    setDesignedFont(WindowFont(), LayoutTextHeight);
+    createControls();
+
+    const Placement layout[] = {
+        {Label1, {16, 16, 182, 29}, Placement::FitsText},
+        {Edit1, {16, 48, 89, 37}, Placement::HeightFollowsFont},
+        {Button1, {216, 16, 353, 81}},
+        {Button2, {120, 480, 217, 41}},
+        {BitBtn1, {376, 480, 233, 41}},
+        {StringGrid1, {8, 120, 441, 337}},
+        {StringGrid2, {472, 120, 89, 338}},
+        {StringGrid3, {576, 120, 161, 344}},
+    };
+    if (density > 0)
+        placeControls(layout, density);
+    else
+        placeControls(layout);
+
+    bindEvents();
+    FormCreate();
+}
+
+void TForm1::createControls()
+{
+    QWidget *client = clientArea();
+    Label1 = new QLabel(QStringLiteral("Порядок СЛАУ"), client);
+    Edit1 = new QLineEdit(client);
+    Button1 = new TButton(QStringLiteral("Изменить порядок"), client);
+    Button2 = new TButton(QStringLiteral("Решить СЛАУ"), client);
+    BitBtn1 = new TBitBtn(client);
+    StringGrid1 = CreateGrid(MatrixGrid, client);
+    StringGrid2 = CreateGrid(VectorGrid, client);
+    StringGrid3 = CreateGrid(SolutionGrid, client);
+
+    QWidget *tabOrder[] = {Edit1, Button1, Button2, BitBtn1, StringGrid1, StringGrid2, StringGrid3};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TForm1::bindEvents()
+{
+    connect(Button1, &TButton::clicked, this, [this] { Application->dispatch([this] { Button1Click(); }); });
+    connect(Button2, &TButton::clicked, this, [this] { Application->dispatch([this] { Button2Click(); }); });
+}
+
+void TForm1::FormCreate()
+{
+    Order = 2;
+    Edit1->setText(QString::fromStdU16String(IntegerText(Order)));
+    StringGrid1->setColCount(Order + 1);
+    StringGrid1->setRowCount(Order + 1);
+    StringGrid2->setRowCount(Order + 1);
+    StringGrid3->setRowCount(Order + 1);
+    StringGrid1->setCell(0, 0, QStringLiteral("   A"));
+    StringGrid2->setCell(0, 0, QStringLiteral("   B"));
+    StringGrid3->setCell(0, 0, QStringLiteral("        X"));
+}
+
+void TForm1::Button1Click()
+{
+    Order = OrderFromText(TextOf(Edit1->text()));
+    const int count = CountFor(Order);
+    StringGrid1->setColCount(count);
+    StringGrid1->setRowCount(count);
+    StringGrid2->setRowCount(count);
+    StringGrid3->setRowCount(count);
+}
+
+void TForm1::Button2Click()
+{
+    // The matrices hold MaxOrder rows and columns only.
+    if (Order < 1 || Order > MaxOrder)
+        throw Exception(u"Порядок СЛАУ должен быть от 1 до 30");
+
+    for (int i = 1; i <= Order; ++i)
+        for (int j = 1; j <= Order; ++j)
+            MatrixA[i][j] = CoefficientFromText(TextOf(StringGrid1->cell(j, i)), FormatSettings::DecimalSeparator());
+    for (int i = 1; i <= Order; ++i)
+        VectorB[i] = CoefficientFromText(TextOf(StringGrid2->cell(0, i)), FormatSettings::DecimalSeparator());
+    GaussSolve(MatrixA, VectorB, Order, VectorX);
+    for (int i = 1; i <= Order; ++i)
+        StringGrid3->setCell(0, i, QString::fromStdU16String(ResultText(VectorX[i], FormatSettings::DecimalSeparator())));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Form.h"
+#include "biblio.h"
+
+class QLabel;
+class QLineEdit;
+class TButton;
+class TBitBtn;
+class TStringGrid;
+
+// The one window: the order, the matrix A, the vector B and the solution X.
+class TForm1 : public TForm {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    // For tests: lays the window out for a given screen density.
+    TForm1(int density, QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    TButton *Button1;
+    TButton *Button2;
+    TBitBtn *BitBtn1;
+    TStringGrid *StringGrid1;
+    TStringGrid *StringGrid2;
+    TStringGrid *StringGrid3;
+
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+
+private:
+    void createControls();
+    void bindEvents();
+};
+
+extern TForm1 *Form1;
+
+// Working storage of the handlers, for the whole run.
+extern int Order;
+extern TMatrix MatrixA;
+extern TVector VectorB;
+extern TVector VectorX;
