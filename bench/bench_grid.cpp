@@ -1,3 +1,4 @@
+#include "BenchApplication.h"
 #include "StringGrid.h"
 
 #include <QApplication>
@@ -8,23 +9,10 @@
 
 namespace {
 
-QApplication &Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_all";
-    static char *argv[] = {name, nullptr};
-    static QApplication *application = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
-
 // The largest order the window takes, and back, as the user types it.
 void BM_GridResizeHuge(benchmark::State &state)
 {
-    Application();
+    BenchApplication();
     TStringGrid grid;
     QFont font("DejaVu Sans");
     font.setBold(true);

@@ -1,5 +1,7 @@
 #include "StringGrid.h"
 
+#include <limits>
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -338,6 +340,7 @@ void TStringGrid::openEditor(const QString &text, bool selectAll)
     if (!editor_) {
         editor_ = new QLineEdit(viewport());
         editor_->setFrame(false);
+        editor_->setMaxLength(std::numeric_limits<int>::max()); // a cell holds any text
         editor_->setFocusPolicy(Qt::ClickFocus);
         editor_->installEventFilter(this);
         connect(editor_, &QLineEdit::textChanged, this, [this](const QString &text) {

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <climits>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -55,6 +56,7 @@ private slots:
     void largestOrderSizesTables();
 
     void editingThroughTheWindow();
+    void closeGlyphHasTwoStates();
     void firstActivationFocusesEdit();
     void tabOrderWraps();
     void enterClicksFocusedButtonOnly();
@@ -129,6 +131,7 @@ void TestWindow::startState()
     QCOMPARE(f.Button2->text(), "Решить СЛАУ");
     QCOMPARE(f.BitBtn1->text(), "&Close");
     QVERIFY(!f.Button1->isDefault() && !f.Button2->isDefault() && !f.BitBtn1->isDefault());
+    QCOMPARE(f.Edit1->maxLength(), std::numeric_limits<int>::max());
 
     const struct {
         TStringGrid *grid;
@@ -448,6 +451,27 @@ void TestWindow::editingThroughTheWindow()
 
     QTest::keyClick(form_->StringGrid3, Qt::Key_7);
     QCOMPARE(form_->StringGrid3->cell(0, 1), "0.8000");
+}
+
+void TestWindow::closeGlyphHasTwoStates()
+{
+    const QImage glyph = TBitBtn::CloseGlyph().toImage();
+    QCOMPARE(glyph.size(), QSize(36, 18));
+    QCOMPARE(glyph.pixelColor(0, 17).alpha(), 0);
+    int green = 0, colouredWhenGreyed = 0, drawn = 0;
+    for (int y = 0; y < 18; ++y) {
+        for (int x = 0; x < 18; ++x) {
+            const QColor enabled = glyph.pixelColor(x, y), greyed = glyph.pixelColor(18 + x, y);
+            drawn += enabled.alpha() == 255;
+            green += enabled.alpha() == 255 && enabled.green() > 100 && enabled.red() < 50;
+            colouredWhenGreyed += greyed.alpha() && (greyed.red() != greyed.green() || greyed.green() != greyed.blue());
+        }
+    }
+    QVERIFY(drawn > 100);
+    QVERIFY(green > 10);
+    QCOMPARE(colouredWhenGreyed, 0);
+    QVERIFY(!form_->BitBtn1->icon().isNull());
+    QVERIFY(form_->BitBtn1->icon().pixmap(18, 18, QIcon::Disabled).toImage() != glyph.copy(0, 0, 18, 18));
 }
 
 void TestWindow::firstActivationFocusesEdit()

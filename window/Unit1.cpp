@@ -12,6 +12,7 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <limits>
 
 TForm1 *Form1 = nullptr;
 int Order = 0;
@@ -104,6 +105,7 @@ void TForm1::createControls()
     QWidget *client = clientArea();
     Label1 = new QLabel(QStringLiteral("Порядок СЛАУ"), client);
     Edit1 = new QLineEdit(client);
+    Edit1->setMaxLength(std::numeric_limits<int>::max()); // no length limit
     Button1 = new TButton(QStringLiteral("Изменить порядок"), client);
     Button2 = new TButton(QStringLiteral("Решить СЛАУ"), client);
     BitBtn1 = new TBitBtn(client);
