@@ -3,6 +3,9 @@
 #include "NumberText.h"
 #include "PowersOfTen.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
@@ -139,6 +142,7 @@ private slots:
     void resultFormat();
     void resultFormatSpecialValues();
     void resultFormatMatchesExactRounding();
+    void noDependenceOnTheCLocale();
     void integerText_data();
     void integerText();
 };
@@ -541,6 +545,43 @@ void TestNumberText::resultFormatMatchesExactRounding()
     }
     for (int exponent = -16445; exponent <= 16383; exponent += 97)
         check(std::ldexp(1.2345678901234567L, exponent));
+}
+
+// Under a C locale whose decimal point is a comma every conversion still
+// gives what it gives under "C": the separator is only ever the one passed in.
+void TestNumberText::noDependenceOnTheCLocale()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")});
+    QVERIFY(localedef.waitForFinished(60000));
+    QVERIFY2(QFileInfo(dir.filePath("de_DE.UTF-8")).isDir(), localedef.readAllStandardError().constData());
+
+    const char16_t *texts[] = {u"1.5", u"1,5", u"-2.5e-3", u" 12345.65 ", u"1e4932", u"0,3333333333333333333333"};
+    const long double values[] = {1.0L / 3.0L, 1234567.8L, 12.34565L, 0.00005L, -99999.95L, 1e300L};
+    auto run = [&] {
+        QStringList out;
+        for (const char16_t *text : texts)
+            for (char16_t separator : {u'.', u','}) {
+                const auto value = TryCoefficient(text, separator);
+                out << (value ? Hex(*value) : QString("rejected"));
+            }
+        for (long double value : values)
+            out << QString::fromStdU16String(ResultText(value, u'.'));
+        return out;
+    };
+    const QStringList underC = run();
+
+    qputenv("LOCPATH", dir.path().toLocal8Bit());
+    QVERIFY(std::setlocale(LC_ALL, "de_DE.UTF-8"));
+    const bool comma = std::localeconv()->decimal_point == std::string(",");
+    const QStringList underGerman = run();
+    std::setlocale(LC_ALL, "C");
+    qunsetenv("LOCPATH");
+
+    QVERIFY(comma);
+    QCOMPARE(underGerman, underC);
 }
 
 void TestNumberText::integerText_data()
