@@ -54,24 +54,14 @@ void PlainGauss(TMatrix a, TVector b, int n, TVector &x)
     }
 }
 
-void BM_GaussSolve(benchmark::State &state)
+template <void (*Solve)(TMatrix, TVector, int, TVector &)>
+void BM_Elimination(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const System s = RandomSystem(n);
     TVector x;
     for (auto _ : state) {
-        GaussSolve(s.A, s.B, n, x);
-        benchmark::DoNotOptimize(x);
-    }
-}
-
-void BM_PlainGauss(benchmark::State &state)
-{
-    const int n = int(state.range(0));
-    const System s = RandomSystem(n);
-    TVector x;
-    for (auto _ : state) {
-        PlainGauss(s.A, s.B, n, x);
+        Solve(s.A, s.B, n, x);
         benchmark::DoNotOptimize(x);
     }
 }
@@ -99,6 +89,6 @@ void BM_EigenPartialPivLU(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_GaussSolve)->Arg(10)->Arg(30);
-BENCHMARK(BM_PlainGauss)->Arg(10)->Arg(30);
+BENCHMARK(BM_Elimination<GaussSolve>)->Name("BM_GaussSolve")->Arg(10)->Arg(30);
+BENCHMARK(BM_Elimination<PlainGauss>)->Name("BM_PlainGauss")->Arg(10)->Arg(30);
 BENCHMARK(BM_EigenPartialPivLU)->Arg(10)->Arg(30);

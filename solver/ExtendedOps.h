@@ -43,23 +43,34 @@ inline long double Product(long double x, long double y) { return Checked(x * y,
 inline long double Sum(long double x, long double y) { return Checked(x + y, x, y); }
 inline long double Difference(long double x, long double y) { return Checked(x - y, x, y); }
 
-// x − m·y, the product rounded before the subtraction. A finite result means
-// neither step failed, so the common case pays for one test.
-inline long double MulSub(long double x, long double m, long double y)
+[[gnu::cold, gnu::noinline]] inline long double MulSubNonFinite(const long double &x, long double m, const long double &y)
 {
-    const long double r = x - m * y;
-    if (!std::isfinite(r)) [[unlikely]]
-        return Difference(x, Product(m, y));
-    return r;
+    return Difference(x, Product(m, y));
 }
 
-// x + m·y, likewise.
-inline long double MulAdd(long double x, long double m, long double y)
+[[gnu::cold, gnu::noinline]] inline long double MulAddNonFinite(const long double &x, long double m, const long double &y)
 {
-    const long double r = x + m * y;
+    return Sum(x, Product(m, y));
+}
+
+// target = target − m·y, the product rounded before the subtraction. A finite
+// result means neither step failed, so the common case pays for one test;
+// the operands are read again from memory only when it fails.
+inline void MulSub(long double &target, long double m, const long double &y)
+{
+    const long double r = target - m * y;
     if (!std::isfinite(r)) [[unlikely]]
-        return Sum(x, Product(m, y));
-    return r;
+        MulSubNonFinite(target, m, y);
+    target = r;
+}
+
+// target = target + m·y, likewise.
+inline void MulAdd(long double &target, long double m, const long double &y)
+{
+    const long double r = target + m * y;
+    if (!std::isfinite(r)) [[unlikely]]
+        MulAddNonFinite(target, m, y);
+    target = r;
 }
 
 } // namespace ExtendedOps

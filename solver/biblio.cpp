@@ -24,9 +24,9 @@ void GaussSolve(TMatrix A, TVector B, int N, TVector &X)
 
         for (int i = k + 1; i <= N; ++i) {
             const long double m = Quotient(a[i][k], a[k][k]);
-            b[i] = MulSub(b[i], m, b[k]);
+            MulSub(b[i], m, b[k]);
             for (int j = k; j <= N; ++j)
-                a[i][j] = MulSub(a[i][j], m, a[k][j]);
+                MulSub(a[i][j], m, a[k][j]);
         }
     }
 
@@ -34,7 +34,7 @@ void GaussSolve(TMatrix A, TVector B, int N, TVector &X)
     for (int i = N - 1; i >= 1; --i) {
         long double s = 0;
         for (int j = i + 1; j <= N; ++j)
-            s = MulAdd(s, a[i][j], X[j]);
+            MulAdd(s, a[i][j], X[j]);
         X[i] = Quotient(Difference(b[i], s), a[i][i]);
     }
 }
