@@ -21,7 +21,7 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const std::string name = run.run_name.str();
             if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name)))
-                times_[name] = run.GetAdjustedRealTime();
+                times_[name] = run.GetAdjustedCPUTime();
             if (median)
                 medians_[name] = true;
         }
@@ -37,7 +37,7 @@ public:
             {"BM_CoefficientFromText", "BM_strtold"},
             {"BM_ResultText", "BM_snprintf"},
         };
-        std::printf("\nRatios of medians:\n");
+        std::printf("\nRatios of median CPU times:\n");
         for (const auto &[ours, reference] : pairs) {
             const auto a = times_.find(ours);
             const auto b = times_.find(reference);
