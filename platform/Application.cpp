@@ -4,8 +4,11 @@
 #include "FloatEnvironment.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 
 #include <new>
 
@@ -90,6 +93,13 @@ void TApplication::showException(const QString &message)
     // Typed texts end up in messages; markup in them is shown, not rendered.
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(icon_);
+    // Ctrl+C copies the box as the system's message box does, so that the
+    // message can be pasted into a report.
+    const QShortcut copy(QKeySequence::Copy, &box, [&box] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + box.text() + u'\n' + rule
+                                              + box.button(QMessageBox::Ok)->text().remove(u'&') + u'\n' + rule);
+    });
     box.exec();
 
     if (active) {

@@ -1,0 +1,100 @@
+#include "Shell.h"
+
+#include "Application.h"
+#include "Exceptions.h"
+#include "FloatEnvironment.h"
+#include "FormatSettings.h"
+#include "Unit1.h"
+
+#include <QEvent>
+#include <QPixmap>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+#include "mereldant.xpm"
+
+// A start-up failure has no window to be shown in.
+void PrintFailure(const std::exception_ptr &failure)
+{
+    QString message;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception &e) {
+        message = QString::fromStdU16String(e.Message());
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("unknown failure");
+    }
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(message));
+}
+
+// Form1 points at the window only while it exists.
+struct MainWindowScope {
+    explicit MainWindowScope(TForm1 &form) { Form1 = &form; }
+    ~MainWindowScope() { Form1 = nullptr; }
+};
+
+} // namespace
+
+TQtApplication::TQtApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TQtApplication::notify(QObject *receiver, QEvent *event)
+{
+    // The handlers report their own failures; this catches whatever else
+    // escapes an event (memory running out while editing a cell, say).
+    std::exception_ptr failure;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (Application)
+        Application->handleException(failure);
+    else
+        PrintFailure(failure);
+    return true;
+}
+
+bool TQtApplication::event(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        FormatSettings::Read();
+    return QApplication::event(event);
+}
+
+QIcon ProgramIcon()
+{
+    return QIcon(QPixmap(mereldant_xpm));
+}
+
+int RunProgram(int &argc, char **argv, const std::function<void(TForm1 &)> &beforeShow)
+{
+    // The window scales itself from the screen's density; Qt must not scale again.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+
+    ResetFloatEnvironment();
+    FormatSettings::Read();
+
+    TQtApplication qtApplication(argc, argv);
+    try {
+        TApplication application(QCoreApplication::applicationFilePath());
+        application.setIcon(ProgramIcon());
+        QApplication::setWindowIcon(application.icon());
+        QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
+
+        TForm1 form;
+        const MainWindowScope scope(form);
+        if (beforeShow)
+            beforeShow(form);
+        // Linux launches carry no show request: the window opens in its normal state.
+        form.show();
+        return QApplication::exec();
+    } catch (...) {
+        PrintFailure(std::current_exception());
+        return 1;
+    }
+}
