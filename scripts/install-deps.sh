@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
   fonts-dejavu-core
   libgtest-dev libbenchmark-dev libeigen3-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils openbox xclip
+  qt6-wayland
   desktop-file-utils appstream
 )
 

@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# End-to-end checks of the built program on a real X server: Xvfb with the
+# openbox window manager, driven by real X input through xdotool. The error
+# box's text is read through the clipboard (Ctrl+C in the box copies it).
+#
+#   scripts/e2e.sh [PROGRAM]      (default: build/app/Mereldant)
+#
+# Prints PASS or FAIL per check and ends with "N passed, M failed".
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=$(realpath -m "${1:-$root/build/app/Mereldant}")
+
+readonly main_title='Мерельдант      Решение систем линейных алгебраических уравнений    A*X=B    методом Гаусса'
+readonly box_title='Mereldant'
+# The stored layout, in client coordinates at 96 pixels per inch.
+readonly edit1=(60 66) button2=(228 500) bitbtn1=(492 500)
+
+passed=0
+failed=0
+pass() { echo "PASS: $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL: $1${2:+ ($2)}"; failed=$((failed + 1)); }
+check() { # check NAME DETAIL COMMAND...
+    local name=$1 detail=$2
+    shift 2
+    if "$@"; then pass "$name"; else fail "$name" "$detail"; fi
+}
+finish() {
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    exit
+}
+
+scratch=$(mktemp -d)
+xvfb_pid='' wm_pid='' app_pid=''
+cleanup() {
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo xclip awk; do
+    command -v "$tool" >/dev/null || { fail "tool $tool is installed" "run scripts/install-deps.sh"; finish; }
+done
+[ -x "$program" ] || { fail "program is built" "$program"; finish; }
+
+# A display of our own, free of the user's settings.
+export HOME="$scratch" XDG_RUNTIME_DIR="$scratch" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+chmod 700 "$scratch"
+unset WAYLAND_DISPLAY DISPLAY
+
+# wait_for SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds.
+wait_for() {
+    local tenths=$(($1 * 10))
+    shift
+    while ! "$@" 2>/dev/null; do
+        tenths=$((tenths - 1))
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# Xvfb picks a free display itself and writes its number once it accepts
+# clients; -noreset keeps it from resetting (and refusing clients for a moment)
+# whenever its last client leaves.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 15 grep -q '[0-9]' "$scratch/display" || { fail "Xvfb starts" "$(tail -n 3 "$scratch/xvfb.log")"; finish; }
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+wait_for 15 xdpyinfo >/dev/null || { fail "Xvfb accepts clients on $DISPLAY" "$(tail -n 3 "$scratch/xvfb.log")"; finish; }
+openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$scratch/openbox.log" 2>&1 &
+wm_pid=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 15 wm_ready || { fail "openbox starts" "$(tail -n 3 "$scratch/openbox.log")"; finish; }
+
+# --- helpers on windows -----------------------------------------------------
+
+name_of() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+
+# The visible window of the program whose title is exactly $1, if any.
+window_named() {
+    local w
+    for w in $(xdotool search --onlyvisible --class '^Mereldant$' 2>/dev/null); do
+        [ "$(name_of "$w")" = "$1" ] && { echo "$w"; return 0; }
+    done
+    return 1
+}
+find_window() { # find_window TITLE SECONDS -> prints the id
+    local tenths=$(($2 * 10)) w
+    while ! w=$(window_named "$1"); do
+        tenths=$((tenths - 1))
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+    done
+    echo "$w"
+}
+
+# Outer geometry as the window manager frames it: "X,Y WxH".
+outer_geometry() {
+    local info extents l r t b x y w h
+    info=$(xwininfo -id "$1") || return 1
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    [ -n "$extents" ] || return 1
+    IFS=, read -r l r t b <<<"$extents"
+    x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+    w=$(awk '/Width:/ {print $NF}' <<<"$info")
+    h=$(awk '/Height:/ {print $NF}' <<<"$info")
+    echo "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))"
+}
+
+# click_at WINDOW X Y: a real mouse click at client coordinates of WINDOW.
+click_at() {
+    local info x y
+    info=$(xwininfo -id "$1") || return 1
+    x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+    xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
+}
+
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# Alive and not yet a zombie waiting to be reaped.
+running() { [ -n "$app_pid" ] && [ -r "/proc/$app_pid/stat" ] && [ "$(awk '{print $3}' "/proc/$app_pid/stat")" != Z ]; }
+gone() { ! window_named "$1" >/dev/null; }
+
+# The error box's text as last copied: the line between the second and
+# third rules of what Ctrl+C put on the clipboard.
+copied_text() {
+    timeout 2 xclip -o -selection clipboard 2>/dev/null | awk '/^-+$/ {rule++; next} rule == 2 {print; exit}'
+}
+
+start_program() {
+    "$program" >"$scratch/program.log" 2>&1 &
+    app_pid=$!
+    main=$(find_window "$main_title" 20)
+}
+
+# await_exit SECONDS: sets code to the program's exit code once it has
+# ended, or to "still running".
+await_exit() {
+    code='still running'
+    wait_for "$1" eval '! running' || return 0
+    wait "$app_pid"
+    code=$?
+    app_pid=''
+}
+
+# Expects an error box from the last action: checks its caption, its owner,
+# its text, and that Enter dismisses it with the program running on.
+expect_box() { # expect_box WHAT TEXT
+    local box text
+    if ! box=$(find_window "$box_title" 10); then
+        fail "$1: an error box captioned '$box_title' opens"
+        return 1
+    fi
+    pass "$1: an error box captioned '$box_title' opens"
+    check "$1: the box belongs to the main window" "$(xprop -id "$box" WM_TRANSIENT_FOR)" \
+        eval 'xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$main")"'
+    wait_for 5 is_active "$box"
+    xdotool key --clearmodifiers ctrl+c
+    wait_for 5 eval '[ "$(copied_text)" = "$2" ]'
+    text=$(copied_text)
+    check "$1: the box says \"$2\"" "it says \"$text\"" [ "$text" = "$2" ]
+    xdotool key --clearmodifiers Return
+    check "$1: Enter dismisses the box" "" wait_for 5 gone "$box_title"
+    check "$1: the program keeps running" "" running
+    check "$1: the main window is active again" "active: $(xdotool getactivewindow)" wait_for 5 is_active "$main"
+}
+
+# Expects no error box from the last action.
+expect_no_box() {
+    sleep 1.5
+    check "$1" "an error box opened" gone "$box_title"
+}
+
+# --- first run: appearance, failures, Alt+F4 ----------------------------------
+
+if ! start_program; then
+    fail "the main window appears" "$(tail -n 5 "$scratch/program.log")"
+    finish
+fi
+pass "the main window appears with its title"
+check "the window manager frames the window at 290,259, 812x612" "it is at $(outer_geometry "$main")" \
+    wait_for 5 eval '[ "$(outer_geometry "$main")" = "290,259 812x612" ]'
+check "the window's class is Mereldant" "$(xprop -id "$main" WM_CLASS)" \
+    eval 'xprop -id "$main" WM_CLASS | grep -q "\"Mereldant\", \"Mereldant\""'
+check "the window carries the 32 x 32 icon" "" eval 'xprop -id "$main" _NET_WM_ICON | grep -q "Icon (32 x 32)"'
+check "the main window is active at start" "" wait_for 5 is_active "$main"
+
+# A mouse click on "Решить СЛАУ" with the cells still empty.
+click_at "$main" "${button2[@]}"
+if box=$(find_window "$box_title" 10); then
+    # While the box is open the main window takes no input: its close button does nothing.
+    click_at "$main" "${bitbtn1[@]}"
+    sleep 0.5
+    check "a click on the main window while the box is open does nothing" "" \
+        eval 'running && window_named "$box_title" >/dev/null'
+fi
+expect_box "solve with empty cells" "'' is not a valid floating point value."
+
+# The order typed from the keyboard: the focus goes to "Изменить порядок" by Tab
+# and Space presses it.
+click_at "$main" "${edit1[@]}"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 'abc'
+xdotool key --clearmodifiers Tab space
+expect_box "order abc" "'abc' is not a valid integer value."
+
+# The focus is back on the button: Shift+Tab to the edit box, order 1, Enter on the button.
+xdotool key --clearmodifiers shift+Tab ctrl+a
+xdotool type --delay 20 '1'
+xdotool key --clearmodifiers Tab Return
+expect_no_box "order 1 is accepted"
+# Tab to the matrix and the right-hand side, type 0 and 1, then Tab round to
+# "Решить СЛАУ": 0·x = 1 has no solution.
+xdotool key --clearmodifiers Tab Tab Tab
+xdotool type --delay 20 '0'
+xdotool key --clearmodifiers Return Tab
+xdotool type --delay 20 '1'
+xdotool key --clearmodifiers Return Tab Tab Tab Tab space
+expect_box "solve 0*x=1 at order 1" "Floating point division by zero."
+# Back to the matrix cell, 4 in place of 0, and solve again: no failure.
+xdotool key --clearmodifiers Tab Tab
+xdotool type --delay 20 '4'
+xdotool key --clearmodifiers Return shift+Tab shift+Tab space
+expect_no_box "solve 4*x=1 right after a failure"
+
+xdotool key --clearmodifiers alt+F4
+await_exit 10
+check "Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+
+# --- second run: the close button -------------------------------------------
+
+if start_program; then
+    pass "a fresh start shows the main window"
+    wait_for 5 is_active "$main"
+    click_at "$main" "${bitbtn1[@]}"
+    await_exit 10
+    check "a click on Close ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+else
+    fail "a fresh start shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+finish
