@@ -27,8 +27,9 @@ System RandomSystem(int n)
     return s;
 }
 
-// The same elimination with no failure checks: the floor for the checked one.
-void PlainGauss(TMatrix a, TVector b, int n, TVector &x)
+// The same elimination with no failure checks: the floor for the checked one,
+// called like it (not inlined, arguments copied).
+[[gnu::noinline]] void PlainGauss(TMatrix a, TVector b, int n, TVector &x)
 {
     for (int k = 1; k <= n - 1; ++k) {
         int p = k;

@@ -73,6 +73,8 @@ private slots:
     void tieKeepsUpperRow();
     void underflowIsSilent();
     void largeSystemsHaveSmallError();
+    void hugeEntriesGiveTheSameDigits();
+    void growthOverflowsOnlyBeyondTheRange();
     void operations_data();
     void operations();
 };
@@ -238,6 +240,55 @@ void TestSolver::largeSystemsHaveSmallError()
             QCOMPARE(Solve(A, B, n, X), Outcome::Solved);
             for (int i = 1; i <= n; ++i)
                 QVERIFY2(std::fabs(X[i] - truth[i]) < 1e-15L, qPrintable(QString("n=%1 i=%2").arg(n).arg(i)));
+        }
+    }
+}
+
+// Scaling A and B by a power of two scales every operation exactly, so
+// entries near the top of the range (where each operation is tested) give
+// the same solution, bit for bit, as small ones.
+void TestSolver::hugeEntriesGiveTheSameDigits()
+{
+    std::mt19937_64 random(16383);
+    std::uniform_real_distribution<double> entry(-7, 7);
+    for (int n : {2, 9, MaxOrder}) {
+        TMatrix A, hugeA;
+        TVector B, hugeB, X, hugeX;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                A[i][j] = entry(random) + (i == j ? 20 : 0);
+                hugeA[i][j] = std::ldexp(A[i][j], 16360);
+            }
+            B[i] = entry(random);
+            hugeB[i] = std::ldexp(B[i], 16360);
+        }
+        QCOMPARE(Solve(A, B, n, X), Outcome::Solved);
+        QCOMPARE(Solve(hugeA, hugeB, n, hugeX), Outcome::Solved);
+        for (int i = 1; i <= n; ++i)
+            QVERIFY(SameBits(X[i], hugeX[i]));
+    }
+}
+
+// Wilkinson's matrix doubles its last column at every step: scaled by
+// 2^(16385 − N) that column overflows, just below it nothing does.
+void TestSolver::growthOverflowsOnlyBeyondTheRange()
+{
+    for (int n : {2, 10, MaxOrder}) {
+        for (int shift : {16385 - n, 16383 - n - 2}) {
+            TMatrix A;
+            TVector B, X;
+            for (int i = 1; i <= n; ++i) {
+                for (int j = 1; j < i; ++j)
+                    A[i][j] = std::ldexp(-1.0L, shift);
+                A[i][i] = std::ldexp(1.0L, shift);
+                A[i][n] = std::ldexp(1.0L, shift);
+                B[i] = std::ldexp(1.0L, shift);
+            }
+            for (long double &item : X.Items)
+                item = Sentinel;
+            const bool overflows = shift == 16385 - n;
+            QCOMPARE(Solve(A, B, n, X), overflows ? Outcome::Overflow : Outcome::Solved);
+            QCOMPARE(X[n], overflows ? Sentinel : 1.0L);
         }
     }
 }
