@@ -1,7 +1,6 @@
 #include "Shell.h"
 
 #include "Application.h"
-#include "Exceptions.h"
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
 #include "Unit1.h"
@@ -19,16 +18,7 @@ namespace {
 // A start-up failure has no window to be shown in.
 void PrintFailure(const std::exception_ptr &failure)
 {
-    QString message;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Exception &e) {
-        message = QString::fromStdU16String(e.Message());
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
-    } catch (...) {
-        message = QStringLiteral("unknown failure");
-    }
+    const QString message = TApplication::messageOf(failure);
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(message));
 }
 

@@ -93,12 +93,6 @@ std::size_t HexPrefixLength(std::u16string_view text, std::size_t i)
     return 0;
 }
 
-// The digits of the mantissa, accumulated with a rounding after every step.
-struct Mantissa {
-    long double value = 0;
-    std::int64_t fractionDigits = 0;
-};
-
 constexpr int MaxExponent = 4999;
 
 // A positive value rounded for display: 0.digits × 10^E, count digits, no
@@ -226,17 +220,19 @@ long double CoefficientFromText(std::u16string_view text, char16_t separator)
         ++i;
     }
 
-    Mantissa m;
+    // The digits without the separator, accumulated with a rounding after every step.
+    long double digits = 0;
+    std::int64_t fractionDigits = 0;
     bool inFraction = false;
     const std::size_t mantissaStart = i;
     for (; i < n; ++i) {
         const char16_t c = text[i];
         if (IsDigit(c)) {
-            m.value = m.value * 10;
-            m.value = m.value + (c - u'0');
-            if (std::isinf(m.value))
+            digits = digits * 10;
+            digits = digits + (c - u'0');
+            if (std::isinf(digits))
                 RejectFloat(text);
-            m.fractionDigits += inFraction;
+            fractionDigits += inFraction;
         } else if (c == separator && !inFraction) {
             inFraction = true;
         } else {
@@ -266,8 +262,8 @@ long double CoefficientFromText(std::u16string_view text, char16_t separator)
     if (SkipBlanks(text, i) != n)
         RejectFloat(text);
 
-    long double value = m.value;
-    const std::int64_t e = exponent - m.fractionDigits;
+    long double value = digits;
+    const std::int64_t e = exponent - fractionDigits;
     if (e <= -5120) {
         value = 0;
     } else if (e != 0) {

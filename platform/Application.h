@@ -36,12 +36,13 @@ public:
     // character sorts at or below ".".
     static QString boxText(const QString &message);
 
+    // The text a failure is reported with.
+    static QString messageOf(const std::exception_ptr &failure);
+
     // Replaces the error box, for tests that run without a user.
     std::function<void(const QString &caption, const QString &text)> reporter;
 
 private:
-    static QString messageOf(const std::exception_ptr &failure);
-
     QString title_;
     QIcon icon_;
 };
