@@ -4,9 +4,11 @@
 #include "PowersOfTen.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <locale.h>
 
 namespace {
 
@@ -333,4 +335,36 @@ std::u16string ResultText(long double value, char16_t separator)
     for (int p = 0; p < 4 - leadingZeros; ++p)
         text[length++] = digitAt(first + p);
     return std::u16string(text, length);
+}
+
+std::u16string FullText(long double value, char16_t separator)
+{
+    if (std::isnan(value))
+        return u"NAN";
+    if (std::isinf(value))
+        return value < 0 ? u"-INF" : u"INF";
+
+    // The C library rounds exactly; only its decimal point would follow the
+    // process's locale, so it runs under "C" for this one call.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const locale_t previous = uselocale(cLocale);
+    char digits[48];
+    const int length = std::snprintf(digits, sizeof digits, "%.20Le", value);
+    uselocale(previous);
+
+    // d.ddddddddddddddddddddde±XX → d<separator>…E[-]X
+    std::u16string text;
+    const std::string_view printed(digits, std::size_t(length));
+    const std::size_t e = printed.find('e');
+    for (char c : printed.substr(0, e))
+        text += c == '.' ? separator : char16_t(c);
+    text += u'E';
+    int exponent = 0;
+    const char *first = printed.data() + e + 1;
+    if (*first == '+')
+        ++first;
+    std::from_chars(first, printed.data() + printed.size(), exponent);
+    for (char c : std::to_string(exponent))
+        text += char16_t(c);
+    return text;
 }

@@ -24,5 +24,10 @@ long double CoefficientFromText(std::u16string_view text, char16_t separator);
 // 10^6 on. Never fails.
 std::u16string ResultText(long double value, char16_t separator);
 
+// Full text: 21 significant digits, enough to name every extended value
+// uniquely, as in -1.23456789012345678901E-5; correctly rounded, so it reads
+// back to the identical value. "INF", "-INF" and "NAN" for the rest.
+std::u16string FullText(long double value, char16_t separator);
+
 // Integer text: plain decimal digits, "-" before a negative value.
 std::u16string IntegerText(int value);

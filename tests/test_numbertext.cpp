@@ -5,11 +5,13 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -143,6 +145,9 @@ private slots:
     void resultFormatSpecialValues();
     void resultFormatMatchesExactRounding();
     void noDependenceOnTheCLocale();
+    void fullText_data();
+    void fullText();
+    void fullTextReadsBackExactly();
     void integerText_data();
     void integerText();
 };
@@ -582,6 +587,60 @@ void TestNumberText::noDependenceOnTheCLocale()
 
     QVERIFY(comma);
     QCOMPARE(underGerman, underC);
+}
+
+void TestNumberText::fullText_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one") << 1.0L << "." << "1.00000000000000000000E0";
+    QTest::newRow("negative power of two") << -std::ldexp(1.0L, -20) << "." << "-9.53674316406250000000E-7";
+    QTest::newRow("comma") << 1234.5L << "," << "1,23450000000000000000E3";
+    QTest::newRow("third rounds up at the 21st digit") << 1.0L / 3.0L << "." << "3.33333333333333333342E-1";
+    QTest::newRow("largest") << std::numeric_limits<long double>::max() << "." << "1.18973149535723176502E4932";
+    QTest::newRow("smallest subnormal") << std::numeric_limits<long double>::denorm_min() << "."
+                                        << "3.64519953188247460253E-4951";
+    QTest::newRow("negative zero keeps its sign") << -0.0L << "." << "-0.00000000000000000000E0";
+    QTest::newRow("infinity") << -std::numeric_limits<long double>::infinity() << "." << "-INF";
+    QTest::newRow("nan") << std::numeric_limits<long double>::quiet_NaN() << "." << "NAN";
+}
+
+void TestNumberText::fullText()
+{
+    QFETCH(long double, value);
+    QFETCH(QString, separator);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdU16String(FullText(value, separator.front().unicode())), text);
+}
+
+// Every finite value, normal or subnormal, comes back bit for bit through a
+// correctly rounding reader, under either separator.
+void TestNumberText::fullTextReadsBackExactly()
+{
+    std::mt19937_64 random(20261215);
+    auto check = [](long double value) {
+        for (char16_t separator : {u'.', u','}) {
+            QString text = QString::fromStdU16String(FullText(value, separator));
+            static const QRegularExpression form(QStringLiteral("^-?[0-9][.,][0-9]{20}E(0|-?[1-9][0-9]*)$"));
+            QVERIFY2(form.match(text).hasMatch() && text.contains(QChar(separator)), qPrintable(text));
+            text.replace(QChar(separator), QChar('.'));
+            QVERIFY2(SameBits(Nearest(text.toLatin1().constData()), value), qPrintable(text));
+        }
+    };
+    for (int i = 0; i < 30000; ++i) {
+        long double value;
+        const std::uint64_t significand = random() | (std::uint64_t(1) << 63);
+        const auto exponent = std::uint16_t(1 + random() % 0x7FFE); // normal: neither all zeros nor all ones
+        const auto signAndExponent = std::uint16_t(exponent | (random() & 0x8000));
+        std::memcpy(&value, &significand, 8);
+        std::memcpy(reinterpret_cast<char *>(&value) + 8, &signAndExponent, 2);
+        if (i % 16 == 0)
+            value = std::ldexp(static_cast<long double>(significand >> (random() % 64)), -16445); // subnormal
+        check(value);
+    }
+    check(std::numeric_limits<long double>::min());
+    check(std::nextafter(std::numeric_limits<long double>::min(), 0.0L));
 }
 
 void TestNumberText::integerText_data()
