@@ -1,0 +1,154 @@
+#include "SystemText.h"
+
+#include "biblio.h"
+
+#include <QFile>
+
+namespace {
+
+// The offset of the first byte that does not belong to well-formed UTF-8
+// (no overlong forms, surrogates or values past U+10FFFF), or -1.
+qsizetype FirstInvalidUtf8(const QByteArray &bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char c = b[i];
+        int trailing = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c < 0x80)
+            trailing = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            trailing = 1;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            trailing = 2;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            trailing = 3;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else
+            return i;
+        for (int k = 1; k <= trailing; ++k) {
+            if (i + k >= size)
+                return i;
+            const unsigned char t = b[i + k];
+            if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF))
+                return i;
+        }
+        i += 1 + trailing;
+    }
+    return -1;
+}
+
+QStringList SplitAtBlanks(QStringView row)
+{
+    QStringList cells;
+    for (QStringView cell : row.split(u' ', Qt::SkipEmptyParts))
+        cells << cell.toString();
+    if (cells.isEmpty())
+        cells << QString();
+    return cells;
+}
+
+} // namespace
+
+CellRows SplitCells(QStringView text, CellSplit split)
+{
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n' && text[i] != u'\r')
+            continue;
+        lines << text.sliced(start, i - start);
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.sliced(start);
+
+    enum { Tab, Semicolon, Blank } form = Tab;
+    if (split == CellSplit::Auto && !text.contains(u'\t'))
+        form = text.contains(u';') ? Semicolon : Blank;
+
+    CellRows rows;
+    rows.reserve(lines.size());
+    for (QStringView line : lines) {
+        if (form == Blank) {
+            rows << SplitAtBlanks(line);
+            continue;
+        }
+        QStringList cells;
+        for (QStringView cell : line.split(form == Tab ? u'\t' : u';'))
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+QString JoinCells(const CellRows &rows, bool finalBreak)
+{
+    QString text;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            text += u'\n';
+        text += rows[i].join(u'\t');
+    }
+    if (finalBreak && !rows.isEmpty())
+        text += u'\n';
+    return text;
+}
+
+SystemTextResult ParseSystemText(const QByteArray &bytes, CellSplit split)
+{
+    if (bytes.size() > MaxSystemTextBytes)
+        return SystemTextProblem{SystemTextProblem::TooLarge, 0, MaxSystemTextBytes, bytes.size()};
+    if (const qsizetype bad = FirstInvalidUtf8(bytes); bad >= 0) {
+        const int line = int(bytes.first(bad).count('\n')) + 1;
+        return SystemTextProblem{SystemTextProblem::NotUtf8, line};
+    }
+    QStringView text;
+    const QString decoded = QString::fromUtf8(bytes);
+    text = decoded;
+    if (text.startsWith(QChar(0xFEFF)))
+        text = text.sliced(1);
+
+    const CellRows rows = SplitCells(text, split);
+    if (rows.isEmpty())
+        return SystemTextProblem{SystemTextProblem::NoRows};
+    if (rows.size() > MaxOrder)
+        return SystemTextProblem{SystemTextProblem::TooManyRows, 0, MaxOrder, rows.size()};
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].size() != rows.size() + 1)
+            return SystemTextProblem{SystemTextProblem::WrongCellCount, int(i + 1), rows.size() + 1, rows[i].size()};
+    }
+    return rows;
+}
+
+SystemTextResult ReadSystemText(QIODevice &device, CellSplit split)
+{
+    // One byte past the limit is enough to know the text is too large.
+    QByteArray bytes(MaxSystemTextBytes + 1, Qt::Uninitialized);
+    qint64 total = 0;
+    while (total < bytes.size()) {
+        const qint64 got = device.read(bytes.data() + total, bytes.size() - total);
+        if (got < 0)
+            return SystemTextProblem{SystemTextProblem::Unreadable, 0, 0, 0, device.errorString()};
+        if (got == 0)
+            break;
+        total += got;
+    }
+    bytes.truncate(total);
+    return ParseSystemText(bytes, split);
+}
+
+SystemTextResult ReadSystemFile(const QString &path, CellSplit split)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return SystemTextProblem{SystemTextProblem::Unreadable, 0, 0, 0, file.errorString()};
+    return ReadSystemText(file, split);
+}

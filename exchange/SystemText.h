@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+class QIODevice;
+
+// Rows of cell texts: a system as it is pasted, opened and saved.
+using CellRows = QList<QStringList>;
+
+enum class CellSplit {
+    Auto, // at tabs; when the text holds none, at ";"; when neither, at runs of blanks
+    Tabs, // at tabs only
+};
+
+// Splits a text into rows at "\r\n", "\n" or "\r" (a final line break adds no
+// row) and each row into cells. Tab and ";" cells are kept verbatim; in the
+// blank form a row's leading and trailing blanks separate nothing.
+CellRows SplitCells(QStringView text, CellSplit split = CellSplit::Auto);
+
+// Cells joined by tabs, rows by "\n"; finalBreak ends the last row too.
+QString JoinCells(const CellRows &rows, bool finalBreak);
+
+// Why a text cannot be used as a system.
+struct SystemTextProblem {
+    enum Kind { Unreadable, NotUtf8, TooLarge, NoRows, TooManyRows, WrongCellCount };
+    Kind kind;
+    int line = 0;         // from 1: the first bad byte's line, or the line with the wrong count
+    qint64 expected = 0;  // the cells a line needs, or the limit in rows or bytes
+    qint64 found = 0;     // the cells, rows or bytes there are
+    QString reason = {};  // the system's own words, for an unreadable file
+};
+
+inline constexpr qint64 MaxSystemTextBytes = 1 << 20;
+
+using SystemTextResult = std::variant<CellRows, SystemTextProblem>;
+
+// n rows of n + 1 cells each, 1 ≤ n ≤ MaxOrder, from at most
+// MaxSystemTextBytes of UTF-8 (a leading byte-order mark is skipped).
+SystemTextResult ParseSystemText(const QByteArray &bytes, CellSplit split);
+
+// The same from an open device, reading no more than one byte past the limit.
+SystemTextResult ReadSystemText(QIODevice &device, CellSplit split);
+
+// The same from a file.
+SystemTextResult ReadSystemFile(const QString &path, CellSplit split);
