@@ -1,5 +1,5 @@
 // Runs every benchmark, then prints the ratios the targets are stated in,
-// from the medians of the same run.
+// from the medians of the same run (in seconds, whatever unit each reports).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,7 +21,7 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const std::string name = run.run_name.str();
             if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name)))
-                times_[name] = run.GetAdjustedCPUTime();
+                times_[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (median)
                 medians_[name] = true;
         }
@@ -34,6 +34,8 @@ public:
             {"BM_GaussSolve/30", "BM_EigenPartialPivLU/30"},
             {"BM_GaussSolve/10", "BM_PlainGauss/10"},
             {"BM_GaussSolve/10", "BM_EigenPartialPivLU/10"},
+            {"BM_SolutionCheck/30", "BM_Button2Click30"},
+            {"BM_SolutionCheck/30", "BM_GaussSolve/30"},
             {"BM_CoefficientFromText", "BM_strtold"},
             {"BM_ResultText", "BM_snprintf"},
         };

@@ -1,3 +1,5 @@
+#include "SolutionCheck.h"
+#include "SolutionCheckText.h"
 #include "biblio.h"
 
 #include <Eigen/Dense>
@@ -5,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <utility>
 
 namespace {
@@ -88,8 +91,24 @@ void BM_EigenPartialPivLU(benchmark::State &state)
     }
 }
 
+// What follows every successful solve: the check on the values solved and
+// the status line made from it.
+void BM_SolutionCheck(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const System s = RandomSystem(n);
+    TVector x;
+    GaussSolve(s.A, s.B, n, x);
+    for (auto _ : state) {
+        const SolutionCheck check = CheckSolution(s.A, s.B, n, x);
+        std::u16string status = CheckStatusText(check, u'.');
+        benchmark::DoNotOptimize(status);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Elimination<GaussSolve>)->Name("BM_GaussSolve")->Arg(10)->Arg(30);
 BENCHMARK(BM_Elimination<PlainGauss>)->Name("BM_PlainGauss")->Arg(10)->Arg(30);
 BENCHMARK(BM_EigenPartialPivLU)->Arg(10)->Arg(30);
+BENCHMARK(BM_SolutionCheck)->Arg(10)->Arg(30);
