@@ -75,6 +75,7 @@ private slots:
     void answers();
     void helpAndVersion();
     void loadsNoGuiLibrary();
+    void failedWriteIsReported();
     void fullTextReadsBackBitForBit_data();
     void fullTextReadsBackBitForBit();
     void separatorFollowsWindowRule_data();
@@ -265,6 +266,18 @@ void TestCli::loadsNoGuiLibrary()
     QVERIFY2(run.err.contains("calling init:") && run.err.contains("libQt6Core"), run.err.left(2000).constData());
     for (const char *gui : {"libQt6Gui", "libQt6Widgets", "libxcb", "libwayland", "libGL", "libEGL"})
         QVERIFY2(!run.err.contains(gui), gui);
+}
+
+void TestCli::failedWriteIsReported()
+{
+    QProcess process;
+    process.setProcessEnvironment(Environment({}));
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(Program, {write("2\t1\t3\n1\t3\t5\n")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("mereldant-solve: cannot write to standard output: No space left on device\n"));
+    QCOMPARE(process.exitCode(), 2);
 }
 
 void TestCli::fullTextReadsBackBitForBit_data()
