@@ -1,7 +1,8 @@
 # Installs the build into a scratch prefix and checks that the program, its
 # desktop entry, icon and metainfo land where desktops look for them, and
-# that they name one another consistently.
-# Run as: cmake -DBUILD_DIR=.. -DPREFIX=.. -DID=.. -DBINDIR=.. -DDATADIR=.. -P CheckInstall.cmake
+# that they name one another consistently; and that the command-line program
+# lands beside the program and runs from there.
+# Run as: cmake -DBUILD_DIR=.. -DPREFIX=.. -DID=.. -DBINDIR=.. -DDATADIR=.. -DVERSION=.. -P CheckInstall.cmake
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -11,16 +12,31 @@ if(NOT result EQUAL 0)
 endif()
 
 set(program "${PREFIX}/${BINDIR}/Mereldant")
+set(solver "${PREFIX}/${BINDIR}/mereldant-solve")
 set(desktop "${PREFIX}/${DATADIR}/applications/${ID}.desktop")
 set(icon "${PREFIX}/${DATADIR}/icons/hicolor/32x32/apps/${ID}.png")
 set(metainfo "${PREFIX}/${DATADIR}/metainfo/${ID}.metainfo.xml")
 
-if(NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
-  message(FATAL_ERROR "program not installed: ${program}")
+foreach(p IN ITEMS "${program}" "${solver}")
+  if(NOT EXISTS "${p}" OR IS_DIRECTORY "${p}")
+    message(FATAL_ERROR "program not installed: ${p}")
+  endif()
+  execute_process(COMMAND test -x "${p}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "installed program is not executable: ${p}")
+  endif()
+endforeach()
+
+# The installed command-line program runs, names its version and solves.
+execute_process(COMMAND "${solver}" --version OUTPUT_VARIABLE version RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT version STREQUAL "mereldant-solve ${VERSION}\n")
+  message(FATAL_ERROR "installed mereldant-solve --version gave ${result}: ${version}")
 endif()
-execute_process(COMMAND test -x "${program}" RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "installed program is not executable: ${program}")
+file(WRITE "${PREFIX}/example.txt" "2\t1\t3\n1\t3\t5\n")
+execute_process(COMMAND "${solver}" --separator=. - INPUT_FILE "${PREFIX}/example.txt"
+                OUTPUT_VARIABLE solution RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT solution STREQUAL "0.8000\n1.4000\n")
+  message(FATAL_ERROR "installed mereldant-solve gave ${result}: ${solution}")
 endif()
 foreach(f IN ITEMS "${desktop}" "${icon}" "${metainfo}")
   if(NOT EXISTS "${f}")

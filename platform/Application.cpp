@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "BoxText.h"
 #include "Exceptions.h"
 #include "FloatEnvironment.h"
 
@@ -38,9 +39,7 @@ QString TApplication::titleFromPath(const QString &programPath)
 
 QString TApplication::boxText(const QString &message)
 {
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
-    return message;
+    return QString::fromStdU16String(BoxText(message.toStdU16String()));
 }
 
 QString TApplication::messageOf(const std::exception_ptr &failure)

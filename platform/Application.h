@@ -32,8 +32,7 @@ public:
     // but the first character in lower case.
     static QString titleFromPath(const QString &programPath);
 
-    // The message with a full stop appended unless it is empty or its last
-    // character sorts at or below ".".
+    // The message by the box-text rule of BoxText().
     static QString boxText(const QString &message);
 
     // The text a failure is reported with.

@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
+#include "SolveTexts.h"
 #include "StringGrid.h"
 
 #include <QFontDatabase>
@@ -153,12 +154,11 @@ void TForm1::Button2Click()
     if (Order < 1 || Order > MaxOrder)
         throw Exception(u"Порядок СЛАУ должен быть от 1 до 30");
 
+    // Table A's cell (j, i) holds a[i][j]; table B's cell (0, i) holds b[i].
+    const SystemTexts texts{Order, [this](int i, int j) { return TextOf(StringGrid1->cell(j, i)); },
+                            [this](int i) { return TextOf(StringGrid2->cell(0, i)); }};
+    const std::vector<std::u16string> solution =
+        SolveTexts(texts, FormatSettings::DecimalSeparator(), {MatrixA, VectorB, VectorX});
     for (int i = 1; i <= Order; ++i)
-        for (int j = 1; j <= Order; ++j)
-            MatrixA[i][j] = CoefficientFromText(TextOf(StringGrid1->cell(j, i)), FormatSettings::DecimalSeparator());
-    for (int i = 1; i <= Order; ++i)
-        VectorB[i] = CoefficientFromText(TextOf(StringGrid2->cell(0, i)), FormatSettings::DecimalSeparator());
-    GaussSolve(MatrixA, VectorB, Order, VectorX);
-    for (int i = 1; i <= Order; ++i)
-        StringGrid3->setCell(0, i, QString::fromStdU16String(ResultText(VectorX[i], FormatSettings::DecimalSeparator())));
+        StringGrid3->setCell(0, i, QString::fromStdU16String(solution[i - 1]));
 }

@@ -1,0 +1,370 @@
+// Runs the command-line program itself, as a script would.
+#include "FormatSettings.h"
+#include "SolveTexts.h"
+#include "SystemText.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace {
+
+const QString Program = QStringLiteral(MERELDANT_SOLVE);
+const QString FilePlace = QStringLiteral("<file>");
+const char *const LocaleVariables[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+// The environment of every run: no display, no locale unless given.
+QProcessEnvironment Environment(const QStringList &settings)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_NUMERIC", "LANG"})
+        environment.remove(QString::fromLatin1(name));
+    for (const QString &setting : settings)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    return environment;
+}
+
+Outcome Run(const QStringList &arguments, const QByteArray &input = {}, const QStringList &settings = {})
+{
+    QProcess process;
+    process.setProcessEnvironment(Environment(settings));
+    process.start(Program, arguments);
+    if (!process.waitForStarted())
+        qFatal("cannot start %s", qPrintable(Program));
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        qFatal("%s did not end normally", qPrintable(Program));
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// A well-conditioned 30 × 30 system whose solution needs every digit.
+QByteArray LargeSystem(char separator)
+{
+    QByteArray text;
+    for (int i = 1; i <= 30; ++i) {
+        for (int j = 1; j <= 30; ++j)
+            text += QByteArray::number(i == j ? 40 + i : (i * 7 + j * 13) % 19 - 9) + separator
+                    + QByteArray::number((i * 31 + j * 17) % 97) + '\t';
+        text += QByteArray::number(i) + separator + "1e-3\n";
+    }
+    return text;
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void answers_data();
+    void answers();
+    void helpAndVersion();
+    void loadsNoGuiLibrary();
+    void failedWriteIsReported();
+    void fullTextReadsBackBitForBit_data();
+    void fullTextReadsBackBitForBit();
+    void separatorFollowsWindowRule_data();
+    void separatorFollowsWindowRule();
+
+private:
+    QTemporaryDir dir_;
+    int files_ = 0;
+    QString write(const QByteArray &contents);
+};
+
+QString TestCli::write(const QByteArray &contents)
+{
+    const QString path = dir_.filePath(QStringLiteral("system %1.txt").arg(++files_));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestCli::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QVERIFY(QFileInfo(Program).isExecutable());
+}
+
+void TestCli::init()
+{
+    for (const char *name : LocaleVariables)
+        qunsetenv(name);
+}
+
+// Each row runs the program once: on FILE holding `text` where the arguments
+// say <file>, else with `text` on standard input. <file> in the expected
+// outputs stands for the path.
+void TestCli::answers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    const QStringList onFile{FilePlace}, onInput{QStringLiteral("-")};
+    const QStringList german{QStringLiteral("LANG=de_DE.UTF-8")};
+    const QByteArray example = "2\t1\t3\n1\t3\t5\n";
+    const QByteArray solution = "0.8000\n1.4000\n";
+
+    QTest::newRow("worked example") << onFile << example << QStringList() << 0 << solution << QByteArray();
+    QTest::newRow("no final line break") << onFile << QByteArray("2\t1\t3\n1\t3\t5") << QStringList() << 0 << solution
+                                         << QByteArray();
+    QTest::newRow("CRLF line ends") << onFile << QByteArray("2\t1\t3\r\n1\t3\t5\r\n") << QStringList() << 0
+                                    << solution << QByteArray();
+    QTest::newRow("standard input") << onInput << QByteArray("2\t1\t3\r\n1\t3\t5") << QStringList() << 0 << solution
+                                    << QByteArray();
+    QTest::newRow("blanks around numbers are read as the window reads them")
+        << onFile << QByteArray("  2 \t1\t3\n1\t 3\t5   \n") << QStringList() << 0 << solution << QByteArray();
+
+    // Failures of the system: the error box's text, nothing on standard output.
+    const auto rejected = [](const QByteArray &text) { return "'" + text + "' is not a valid floating point value.\n"; };
+    QTest::newRow("empty cell") << onFile << QByteArray("\t1\t3\n1\t3\t5\n") << QStringList() << 1 << QByteArray()
+                                << rejected("");
+    QTest::newRow("cell of blanks") << onFile << QByteArray("2\t  \t3\n1\t3\t5\n") << QStringList() << 1
+                                    << QByteArray() << rejected("  ");
+    QTest::newRow("blank inside the right-hand side, trailing blank accepted")
+        << onInput << QByteArray("2\t1\t3\n1\t3 \t5 0\n") << QStringList() << 1 << QByteArray() << rejected("5 0");
+    QTest::newRow("A row by row") << onFile << QByteArray("2\ty\t3\nx\t3\t5\n") << QStringList() << 1 << QByteArray()
+                                  << rejected("y");
+    QTest::newRow("A before B") << onFile << QByteArray("2\t1\tb\nx\t3\t5\n") << QStringList() << 1 << QByteArray()
+                                << rejected("x");
+    QTest::newRow("text beyond ASCII kept") << onFile << QByteArray("2\t1\t3\n1\t3\t5\u00a0\n") << QStringList() << 1
+                                            << QByteArray() << rejected("5\u00a0");
+    QTest::newRow("invalid operation") << onFile << QByteArray("1\t2\t3\n2\t4\t6\n") << QStringList() << 1
+                                       << QByteArray() << QByteArray("Invalid floating point operation.\n");
+    QTest::newRow("division by zero") << onFile << QByteArray("0\t-1\n") << QStringList() << 1 << QByteArray()
+                                      << QByteArray("Floating point division by zero.\n");
+    QTest::newRow("overflow") << onFile << QByteArray("1e-4000\t1e4000\n") << QStringList() << 1 << QByteArray()
+                              << QByteArray("Floating point overflow.\n");
+
+    // The separator: the locale's, or the flag's over it.
+    QTest::newRow("comma from LANG") << onFile << QByteArray("2,0\t1\t3\n1\t3\t5,\n") << german << 0
+                                     << QByteArray("0,8000\n1,4000\n") << QByteArray();
+    QTest::newRow("full stop rejected under a comma locale")
+        << onFile << QByteArray("2.0\t1\t3\n1\t3\t5\n") << german << 1 << QByteArray() << rejected("2.0");
+    QTest::newRow("full stop from the flag over the locale")
+        << QStringList{"--separator=.", FilePlace} << QByteArray("2.0\t1\t3\n1\t3\t5\n") << german << 0 << solution
+        << QByteArray();
+    QTest::newRow("comma from the flag") << QStringList{FilePlace, "--separator=,"}
+                                         << QByteArray("2,0\t1\t3\n1\t3\t5\n") << QStringList() << 0
+                                         << QByteArray("0,8000\n1,4000\n") << QByteArray();
+
+    // Problems with the file: exit code 2 and one line.
+    const QByteArray tooMany = QByteArray("1\t1\n").repeated(31);
+    QTest::newRow("no such file") << QStringList{dir_.filePath("absent.txt")} << QByteArray() << QStringList() << 2
+                                  << QByteArray()
+                                  << ("mereldant-solve: cannot read " + dir_.filePath("absent.txt").toUtf8()
+                                      + ": No such file or directory\n");
+    QTest::newRow("a folder") << QStringList{dir_.path()} << QByteArray() << QStringList() << 2 << QByteArray()
+                              << ("mereldant-solve: cannot read " + dir_.path().toUtf8() + ": Is a directory\n");
+    QTest::newRow("not UTF-8") << onFile << QByteArray("2\t1\t3\n1\t\xff\t5\n") << QStringList() << 2 << QByteArray()
+                               << QByteArray("mereldant-solve: <file>: line 2 is not UTF-8 text\n");
+    QTest::newRow("exactly 1 MiB") << onFile << ("1" + QByteArray((1 << 20) - 4, ' ') + "\t1\n") << QStringList()
+                                   << 0 << QByteArray("1.0000\n") << QByteArray();
+    QTest::newRow("over 1 MiB") << onFile << ("1" + QByteArray(1 << 20, ' ') + "\t1\n") << QStringList() << 2
+                                << QByteArray()
+                                << QByteArray("mereldant-solve: <file>: more than 1048576 bytes; a system file holds "
+                                              "at most 1 MiB\n");
+    QTest::newRow("over 1 MiB on standard input")
+        << onInput << ("1" + QByteArray(1 << 20, ' ') + "\t1\n") << QStringList() << 2 << QByteArray()
+        << QByteArray("mereldant-solve: standard input: more than 1048576 bytes; a system file holds at most 1 MiB\n");
+    QTest::newRow("no lines") << onFile << QByteArray() << QStringList() << 2 << QByteArray()
+                              << QByteArray("mereldant-solve: <file>: no lines; a system has 1 to 30\n");
+    QTest::newRow("31 lines") << onFile << tooMany << QStringList() << 2 << QByteArray()
+                              << QByteArray("mereldant-solve: <file>: 31 lines; a system has at most 30\n");
+    QTest::newRow("a line short of a cell")
+        << onFile << QByteArray("2\t1\t3\n1\t3\n") << QStringList() << 2 << QByteArray()
+        << QByteArray("mereldant-solve: <file>: line 2 has 2 cells; a system of 2 lines needs 3 on every line\n");
+    QTest::newRow("a line with a cell too many on standard input")
+        << onInput << QByteArray("2\t1\t3\t\n1\t3\t5\n") << QStringList() << 2 << QByteArray()
+        << QByteArray("mereldant-solve: standard input: line 1 has 4 cells; a system of 2 lines needs 3 on every "
+                      "line\n");
+
+    // Problems with the command line.
+    QTest::newRow("unknown option") << QStringList{"--fast", FilePlace} << example << QStringList() << 2
+                                    << QByteArray()
+                                    << QByteArray("mereldant-solve: unknown option '--fast' (see --help)\n");
+    QTest::newRow("unknown short option") << QStringList{FilePlace, "-f"} << example << QStringList() << 2
+                                          << QByteArray()
+                                          << QByteArray("mereldant-solve: unknown option '-f' (see --help)\n");
+    const QByteArray separatorForm = "mereldant-solve: the separator is given as --separator=. or --separator=, ";
+    QTest::newRow("separator other than . and ,")
+        << QStringList{"--separator=;", FilePlace} << example << QStringList() << 2 << QByteArray()
+        << (separatorForm + "(not '--separator=;')\n");
+    QTest::newRow("separator of two characters")
+        << QStringList{"--separator=,,", FilePlace} << example << QStringList() << 2 << QByteArray()
+        << (separatorForm + "(not '--separator=,,')\n");
+    QTest::newRow("separator without a value")
+        << QStringList{"--separator", ",", FilePlace} << example << QStringList() << 2 << QByteArray()
+        << (separatorForm + "(not '--separator')\n");
+    QTest::newRow("no file") << QStringList{"--full"} << example << QStringList() << 2 << QByteArray()
+                             << QByteArray("mereldant-solve: no FILE given (see --help)\n");
+    QTest::newRow("two files") << QStringList{FilePlace, "other.txt"} << example << QStringList() << 2 << QByteArray()
+                               << QByteArray("mereldant-solve: one FILE only, not both '<file>' and 'other.txt'\n");
+}
+
+void TestCli::answers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, settings);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    QByteArray input = text;
+    if (const qsizetype at = arguments.indexOf(FilePlace); at >= 0) {
+        arguments[at] = write(text);
+        err.replace(FilePlace.toUtf8(), arguments[at].toUtf8());
+        input.clear();
+    }
+    const Outcome run = Run(arguments, input, settings);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestCli::helpAndVersion()
+{
+    const Outcome help = Run({"--separator=;", "--help"});
+    QCOMPARE(help.exitCode, 2); // an error before --help still counts
+    const Outcome usage = Run({"--help", "--fast"});
+    QCOMPARE(usage.exitCode, 0);
+    QVERIFY(usage.err.isEmpty());
+    QVERIFY2(usage.out.startsWith("Usage: mereldant-solve [--separator=C] [--full] FILE\n"), usage.out.constData());
+
+    const Outcome version = Run({"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY(version.err.isEmpty());
+    QCOMPARE(version.out, QByteArray("mereldant-solve " MERELDANT_VERSION "\n"));
+}
+
+void TestCli::loadsNoGuiLibrary()
+{
+    // The dynamic loader lists every library it starts, those opened later included.
+    const Outcome run = Run({"-"}, "2\t1\t3\n1\t3\t5\n", {QStringLiteral("LD_DEBUG=libs")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains("calling init:") && run.err.contains("libQt6Core"), run.err.left(2000).constData());
+    for (const char *gui : {"libQt6Gui", "libQt6Widgets", "libxcb", "libwayland", "libGL", "libEGL"})
+        QVERIFY2(!run.err.contains(gui), gui);
+}
+
+void TestCli::failedWriteIsReported()
+{
+    QProcess process;
+    process.setProcessEnvironment(Environment({}));
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(Program, {write("2\t1\t3\n1\t3\t5\n")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("mereldant-solve: cannot write to standard output: No space left on device\n"));
+    QCOMPARE(process.exitCode(), 2);
+}
+
+void TestCli::fullTextReadsBackBitForBit_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<char>("separator");
+
+    QTest::newRow("thirds") << QByteArray("3\t1\n") << '.';
+    QTest::newRow("worked example") << QByteArray("2\t1\t3\n1\t3\t5\n") << '.';
+    QTest::newRow("negative zero") << QByteArray("1\t-0\n") << '.';
+    QTest::newRow("subnormal") << QByteArray("1e4000\t7e-940\n") << '.';
+    QTest::newRow("near the top of the range") << QByteArray("3e-4000\t1e932\n") << '.';
+    QTest::newRow("order 30") << LargeSystem('.') << '.';
+    QTest::newRow("order 30, comma") << LargeSystem(',') << ',';
+}
+
+void TestCli::fullTextReadsBackBitForBit()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(char, separator);
+
+    const CellRows rows = std::get<CellRows>(ParseSystemText(text, CellSplit::Tabs));
+    const int n = int(rows.size());
+    TMatrix a;
+    TVector b, x;
+    SolveTexts({n, [&](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
+                [&](int i) { return rows[i - 1][n].toStdU16String(); }},
+               char16_t(separator), {a, b, x});
+
+    const Outcome run = Run({"--full", QStringLiteral("--separator=") + separator, write(text)});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.err.isEmpty());
+    QVERIFY(run.out.endsWith('\n'));
+    const QList<QByteArray> lines = run.out.chopped(1).split('\n');
+    QCOMPARE(lines.size(), n);
+
+    const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    QVERIFY(c);
+    for (int i = 1; i <= n; ++i) {
+        QByteArray line = lines[i - 1];
+        QCOMPARE(line.count(separator), 1);
+        QVERIFY(!line.contains(separator == '.' ? ',' : '.'));
+        line.replace(separator, '.');
+        char *end = nullptr;
+        const long double value = strtold_l(line.constData(), &end, c);
+        QCOMPARE(end, line.constData() + line.size());
+        QVERIFY2(SameBits(value, x[i]), line.constData());
+    }
+    freelocale(c);
+}
+
+// The window's rule, FormatSettings::Read() in this process, against the
+// separator the program shows under the same environment.
+void TestCli::separatorFollowsWindowRule_data()
+{
+    QTest::addColumn<QStringList>("settings");
+
+    QTest::newRow("none set") << QStringList();
+    QTest::newRow("LANG") << QStringList{"LANG=de_DE.UTF-8"};
+    QTest::newRow("LC_NUMERIC over LANG") << QStringList{"LC_NUMERIC=en_US.UTF-8", "LANG=de_DE.UTF-8"};
+    QTest::newRow("LC_NUMERIC alone") << QStringList{"LC_NUMERIC=ru_RU.UTF-8"};
+    QTest::newRow("LC_ALL over the rest") << QStringList{"LC_ALL=ru_RU.UTF-8", "LC_NUMERIC=en_US.UTF-8", "LANG=C"};
+    QTest::newRow("LC_ALL=C over German") << QStringList{"LC_ALL=C", "LANG=de_DE.UTF-8"};
+    QTest::newRow("empty LC_ALL counts as unset") << QStringList{"LC_ALL=", "LANG=de_DE.UTF-8"};
+    QTest::newRow("Swiss French, which glibc lacks here") << QStringList{"LANG=fr_CH.UTF-8"};
+    QTest::newRow("Swiss German") << QStringList{"LANG=de_CH.UTF-8"};
+    QTest::newRow("no codeset") << QStringList{"LANG=ru_RU"};
+    QTest::newRow("modifier") << QStringList{"LC_ALL=de_DE@euro"};
+    QTest::newRow("unknown locale") << QStringList{"LANG=xx_YY"};
+    QTest::newRow("separator beyond ASCII") << QStringList{"LANG=ar_EG.UTF-8"};
+}
+
+void TestCli::separatorFollowsWindowRule()
+{
+    QFETCH(QStringList, settings);
+
+    for (const QString &setting : settings)
+        qputenv(setting.section(u'=', 0, 0).toLatin1(), setting.section(u'=', 1).toUtf8());
+    FormatSettings::Read();
+
+    // 0.8 shows its separator in the second character.
+    const Outcome run = Run({"-"}, "2\t1\t3\n1\t3\t5\n", settings);
+    QCOMPARE(run.exitCode, 0);
+    const QString shown = QString::fromUtf8(run.out);
+    QVERIFY2(shown.size() > 1, run.out.constData());
+    QCOMPARE(shown.at(1), QChar(FormatSettings::DecimalSeparator()));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
