@@ -7,6 +7,7 @@
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
+#include "SolutionCheckText.h"
 #include "SolveTexts.h"
 #include "SystemText.h"
 
@@ -158,6 +159,10 @@ int Solve(const CellRows &rows, char16_t separator, bool full)
         std::fprintf(stderr, "%s\n", Utf8(BoxText(failure.Message())).c_str());
         return 1;
     }
+    // Elimination fails only on an exact zero pivot; a system that is singular
+    // to working precision gets a warning, and its answer all the same.
+    if (const SolutionCheck check = CheckSolution(a, b, n, x); check.nearSingular)
+        std::fprintf(stderr, "%s\n", Utf8(CheckWarningLine(check, separator)).c_str());
     std::string out;
     for (int i = 1; i <= n; ++i)
         out += Utf8(full ? FullText(x[i], separator) : solution[i - 1]) + '\n';

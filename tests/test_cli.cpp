@@ -4,6 +4,7 @@
 #include "SystemText.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +77,8 @@ private slots:
     void helpAndVersion();
     void loadsNoGuiLibrary();
     void failedWriteIsReported();
+    void nearlySingularSystemWarns_data();
+    void nearlySingularSystemWarns();
     void fullTextReadsBackBitForBit_data();
     void fullTextReadsBackBitForBit();
     void separatorFollowsWindowRule_data();
@@ -278,6 +281,48 @@ void TestCli::failedWriteIsReported()
     QCOMPARE(process.readAllStandardError(),
              QByteArray("mereldant-solve: cannot write to standard output: No space left on device\n"));
     QCOMPARE(process.exitCode(), 2);
+}
+
+void TestCli::nearlySingularSystemWarns_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("warns");
+    // The third row is the sum of the first two, but rounding leaves a pivot that is not exactly zero.
+    QTest::newRow("dependent rows") << QByteArray("0.3\t0.7\t1.1\t1\n0.2\t0.9\t1.6\t1\n0.5\t1.6\t2.7\t1\n") << true;
+    QTest::newRow("well conditioned") << QByteArray("2\t1\t3\n1\t3\t5\n") << false;
+    QTest::newRow("order 30") << LargeSystem('.') << false;
+}
+
+// The warning goes to standard error; the answer and the exit code stay as
+// they are without it.
+void TestCli::nearlySingularSystemWarns()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, warns);
+
+    const CellRows rows = std::get<CellRows>(ParseSystemText(text, CellSplit::Tabs));
+    const int n = int(rows.size());
+    TMatrix a;
+    TVector b, x;
+    const std::vector<std::u16string> solution =
+        SolveTexts({n, [&](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
+                    [&](int i) { return rows[i - 1][n].toStdU16String(); }},
+                   u'.', {a, b, x});
+    QByteArray expected;
+    for (const std::u16string &line : solution)
+        expected += QString::fromStdU16String(line).toUtf8() + '\n';
+
+    const Outcome run = Run({write(text)});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
+    if (!warns) {
+        QCOMPARE(run.err, QByteArray());
+        return;
+    }
+    static const QRegularExpression line(
+        QStringLiteral("^warning: matrix close to singular, reciprocal condition estimate [0-9](\\.[0-9])?E-[0-9]+; "
+                       "results may be inaccurate\n$"));
+    QVERIFY2(line.match(QString::fromUtf8(run.err)).hasMatch(), run.err.constData());
 }
 
 void TestCli::fullTextReadsBackBitForBit_data()
