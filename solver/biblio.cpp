@@ -2,51 +2,124 @@
 
 #include "ExtendedOps.h"
 
-#include <cmath>
-#include <cstdint>
+#include <emmintrin.h>
+
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <utility>
 
 using namespace ExtendedOps;
 
 namespace {
 
-// The biased exponent of an extended value, 32767 for infinities and NaNs.
-unsigned ExponentField(const long double &value)
+// The largest biased exponent in a[1..n][1..n] and b[1..n], 32767 if any is
+// an infinity or a NaN. An extended value fills 16 bytes, its sign and
+// exponent in the fifth 16-bit word; SSE2 folds whole values, masked to the
+// exponent, so the scan costs a few instructions a value.
+unsigned LargestExponent(const TMatrix &a, const TVector &b, int n)
 {
-    std::uint16_t signAndExponent;
-    std::memcpy(&signAndExponent, reinterpret_cast<const char *>(&value) + 8, sizeof signAndExponent);
-    return signAndExponent & 0x7FFFu;
+    const __m128i exponentBits = _mm_set_epi16(0, 0, 0, 0x7FFF, 0, 0, 0, 0);
+    const auto exponent = [&](const long double &value) {
+        return _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i *>(&value)), exponentBits);
+    };
+    __m128i even = _mm_setzero_si128();
+    __m128i odd = _mm_setzero_si128();
+    for (int i = 1; i <= n; ++i) {
+        const long double *row = &a[i][1];
+        int j = 0;
+        for (; j + 1 < n; j += 2) {
+            even = _mm_max_epi16(exponent(row[j]), even);
+            odd = _mm_max_epi16(exponent(row[j + 1]), odd);
+        }
+        if (j < n)
+            even = _mm_max_epi16(exponent(row[j]), even);
+        odd = _mm_max_epi16(exponent(b[i]), odd);
+    }
+    return unsigned(_mm_extract_epi16(_mm_max_epi16(even, odd), 4));
 }
 
 // With partial pivoting no multiplier exceeds 1 in magnitude, so a step of
-// the elimination at most doubles the largest magnitude in A and B (and the
-// roundings stay well inside another factor of 2 over N steps). Below
-// 2^(16383 − N) at the start nothing in the elimination can overflow, and its
-// inner loop needs no tests; the multipliers are still tested for 0/0 and x/0.
-bool EliminationCannotOverflow(const TMatrix &a, const TVector &b, int n)
+// the elimination at most doubles the largest magnitude in A and B, rounding
+// included. An entry with biased exponent e is below 2^(e − 16382); so when
+// the largest is at most 32764 − N, every value stays below 2^(16381) and
+// nothing in the elimination can overflow.
+bool EliminationCannotOverflow(unsigned largest, int n) { return largest <= 32764u - unsigned(n); }
+
+// The bound on |x[j]| under which a row of the back substitution cannot
+// overflow: its entries are below 2^(largest − 16383 + N), its up to 29
+// products and their sums then stay within 2^16382, and b[i] − s within
+// 2^16383. Capped at 2^16383 so that it is finite.
+long double UntestedRowBound(unsigned largest, int n)
 {
-    const unsigned limit = 16383u + 16383u - unsigned(n) - 2u;
-    unsigned largest = 0;
-    for (int i = 1; i <= n; ++i) {
-        largest = std::max(largest, ExponentField(b[i]));
-        for (int j = 1; j <= n; ++j)
-            largest = std::max(largest, ExponentField(a[i][j]));
-    }
-    return largest <= limit;
+    return std::ldexp(1.0L, std::min(32760 - int(largest) - n, 16383));
 }
 
-// target[j] −= m·pivotRow[j] for j < count, each operation tested unless
-// nothing can fail.
-void EliminateRow(long double *target, long double m, const long double *pivotRow, int count, bool test)
+// Kept out of line, so that the loops have the registers to themselves.
+template <bool Tested>
+[[gnu::noinline]] void Eliminate(TMatrix &a, TVector &b, int n)
 {
-    if (test) {
-        for (int j = 0; j < count; ++j)
-            MulSub(target[j], m, pivotRow[j]);
-    } else {
-        for (int j = 0; j < count; ++j)
-            target[j] = target[j] - m * pivotRow[j];
+    for (int k = 1; k <= n - 1; ++k) {
+        int p = k;
+        for (int i = k + 1; i <= n; ++i) {
+            if (std::fabs(a[i][k]) > std::fabs(a[p][k]))
+                p = i;
+        }
+        for (int j = k; j <= n; ++j)
+            std::swap(a[k][j], a[p][j]);
+        std::swap(b[k], b[p]);
+
+        if constexpr (!Tested) {
+            // Every value is finite and no multiplier exceeds 1, so they
+            // fail only when the pivot, the largest in its column, is zero:
+            // the first is then 0/0.
+            if (a[k][k] == 0) [[unlikely]]
+                throw EInvalidOp();
+        }
+        for (int i = k + 1; i <= n; ++i) {
+            if constexpr (Tested) {
+                const long double m = Quotient(a[i][k], a[k][k]);
+                MulSub(b[i], m, b[k]);
+                for (int j = k; j <= n; ++j)
+                    MulSub(a[i][j], m, a[k][j]);
+            } else {
+                const long double m = a[i][k] / a[k][k];
+                b[i] = b[i] - m * b[k];
+                for (int j = k; j <= n; ++j)
+                    a[i][j] = a[i][j] - m * a[k][j];
+            }
+        }
+    }
+}
+
+// Rows are computed untested while every x found so far lies within
+// untestedBound; from the first one beyond it, each operation is tested.
+// Above row N the pivots are non-zero (a zero one stops the elimination), so
+// a quotient there can only fail by overflow, which also takes it beyond the
+// bound: it is then computed again, tested.
+void BackSubstitute(const TMatrix &a, const TVector &b, int n, TVector &x, long double untestedBound)
+{
+    x[n] = Quotient(b[n], a[n][n]);
+    int i = n - 1;
+    if (std::fabs(x[n]) <= untestedBound) {
+        for (; i >= 1; --i) {
+            long double s = 0;
+            for (int j = i + 1; j <= n; ++j)
+                s = s + a[i][j] * x[j];
+            const long double difference = b[i] - s;
+            const long double quotient = difference / a[i][i];
+            if (!(std::fabs(quotient) <= untestedBound)) [[unlikely]] {
+                x[i] = Quotient(difference, a[i][i]);
+                --i;
+                break;
+            }
+            x[i] = quotient;
+        }
+    }
+    for (; i >= 1; --i) {
+        long double s = 0;
+        for (int j = i + 1; j <= n; ++j)
+            MulAdd(s, a[i][j], x[j]);
+        x[i] = Quotient(Difference(b[i], s), a[i][i]);
     }
 }
 
@@ -54,32 +127,12 @@ void EliminateRow(long double *target, long double m, const long double *pivotRo
 
 void GaussSolve(TMatrix A, TVector B, int N, TVector &X)
 {
-    TMatrix &a = A;
-    TVector &b = B;
-    const bool test = !EliminationCannotOverflow(a, b, N);
-
-    for (int k = 1; k <= N - 1; ++k) {
-        int p = k;
-        for (int i = k + 1; i <= N; ++i) {
-            if (std::fabs(a[i][k]) > std::fabs(a[p][k]))
-                p = i;
-        }
-        for (int j = k; j <= N; ++j)
-            std::swap(a[k][j], a[p][j]);
-        std::swap(b[k], b[p]);
-
-        for (int i = k + 1; i <= N; ++i) {
-            const long double m = Quotient(a[i][k], a[k][k]);
-            EliminateRow(&b[i], m, &b[k], 1, test);
-            EliminateRow(&a[i][k], m, &a[k][k], N - k + 1, test);
-        }
-    }
-
-    X[N] = Quotient(b[N], a[N][N]);
-    for (int i = N - 1; i >= 1; --i) {
-        long double s = 0;
-        for (int j = i + 1; j <= N; ++j)
-            MulAdd(s, a[i][j], X[j]);
-        X[i] = Quotient(Difference(b[i], s), a[i][i]);
+    const unsigned largest = LargestExponent(A, B, N);
+    if (EliminationCannotOverflow(largest, N)) {
+        Eliminate<false>(A, B, N);
+        BackSubstitute(A, B, N, X, UntestedRowBound(largest, N));
+    } else {
+        Eliminate<true>(A, B, N);
+        BackSubstitute(A, B, N, X, -1); // every row tested
     }
 }

@@ -74,6 +74,7 @@ private slots:
     void underflowIsSilent();
     void largeSystemsHaveSmallError();
     void hugeEntriesGiveTheSameDigits();
+    void hugeRightHandSideGivesTheSameDigits();
     void growthOverflowsOnlyBeyondTheRange();
     void operations_data();
     void operations();
@@ -161,6 +162,33 @@ void TestSolver::failures_data()
     QTest::newRow("overflow in back substitution keeps x2")
         << Rows{{1e-4900L, 0}, {0, 1}} << std::vector<long double>{1e100L, 1} << Outcome::Overflow
         << std::vector<long double>{NaN, 1};
+    QTest::newRow("overflow in the last column of an odd order")
+        << Rows{{1, 0, Max}, {-1, 1, Max}, {0, 0, 1}} << std::vector<long double>{1, 1, 1} << Outcome::Overflow
+        << std::vector<long double>{NaN, NaN, NaN};
+    // After exchanging row 3 up (m = 1/4, 1/2, exact) column 2 is zero from
+    // row 2 down: the second step's multiplier is 0/0.
+    QTest::newRow("zero pivot at the second step") << Rows{{1, 2, 3}, {2, 4, 5}, {4, 8, 1}}
+                                                   << std::vector<long double>{1, 2, 3} << Outcome::InvalidOp
+                                                   << std::vector<long double>{NaN, NaN, NaN};
+    // Entries far from the top of the range, but a tiny pivot makes an x
+    // huge: x3 = 2^16383, and 4·x3 in row 2 overflows.
+    const long double tinyPivot = std::ldexp(1.0L, -16000);
+    const long double top = std::ldexp(1.0L, 16383);
+    QTest::newRow("overflowing product in back substitution keeps x3")
+        << Rows{{1, 0, 0}, {0, 1, 4}, {0, 0, tinyPivot}} << std::vector<long double>{0, 0, std::ldexp(1.0L, 383)}
+        << Outcome::Overflow << std::vector<long double>{NaN, NaN, top};
+    // x5 = 1, then x4 = x3 = 2^16383, each product finite; their sum in row 2
+    // overflows.
+    QTest::newRow("overflowing sum in back substitution keeps x3 to x5")
+        << Rows{{1, 0, 0, 0, 0}, {0, 1, 1, 1, 0}, {0, 0, tinyPivot, 0, 0}, {0, 0, 0, tinyPivot, 0}, {0, 0, 0, 0, 1}}
+        << std::vector<long double>{0, 0, std::ldexp(1.0L, 383), std::ldexp(1.0L, 383), 1} << Outcome::Overflow
+        << std::vector<long double>{NaN, NaN, top, top, 1};
+    // No pivot is small: x2 = 2^8192 is simply as large as a12, and
+    // a12·x2 = 2^16384 overflows.
+    const long double half = std::ldexp(1.0L, 8192);
+    QTest::newRow("a12*x2 overflowing with every pivot 1 keeps x2 and x3")
+        << Rows{{1, half, 0}, {0, 1, 0}, {0, 0, 1}} << std::vector<long double>{0, half, 1} << Outcome::Overflow
+        << std::vector<long double>{NaN, half, 1};
 }
 
 void TestSolver::failures()
@@ -266,6 +294,29 @@ void TestSolver::hugeEntriesGiveTheSameDigits()
         QCOMPARE(Solve(hugeA, hugeB, n, hugeX), Outcome::Solved);
         for (int i = 1; i <= n; ++i)
             QVERIFY(SameBits(X[i], hugeX[i]));
+    }
+}
+
+// Scaling B alone by a power of two scales each value of the right-hand side
+// and each x exactly: the same digits whether the back substitution tests
+// every operation (x near 2^16000) or none (small x).
+void TestSolver::hugeRightHandSideGivesTheSameDigits()
+{
+    std::mt19937_64 random(16000);
+    std::uniform_real_distribution<double> entry(-7, 7);
+    for (int n : {2, 9, MaxOrder}) {
+        TMatrix A;
+        TVector B, hugeB, X, hugeX;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j)
+                A[i][j] = entry(random) + (i == j ? 20 : 0);
+            B[i] = entry(random);
+            hugeB[i] = std::ldexp(B[i], 16000);
+        }
+        QCOMPARE(Solve(A, B, n, X), Outcome::Solved);
+        QCOMPARE(Solve(A, hugeB, n, hugeX), Outcome::Solved);
+        for (int i = 1; i <= n; ++i)
+            QVERIFY(SameBits(std::ldexp(X[i], 16000), hugeX[i]));
     }
 }
 
