@@ -7,9 +7,9 @@
 
 class TForm1;
 
-// The desktop entry's id, also announced to the window system so that the
-// task-bar entry finds the program's name and icon.
-inline constexpr char DesktopId[] = "io.github.mereldant.Mereldant";
+// The desktop entry's id (named once, by the build), also announced to the
+// window system so that the task-bar entry finds the program's name and icon.
+inline constexpr char DesktopId[] = MERELDANT_DESKTOP_ID;
 
 // Qt's application under the program. A failure that escapes the processing
 // of an event never travels on into Qt's event loop: the application object
