@@ -28,7 +28,8 @@ protected:
 // The program's icon, for its windows and its task-bar entry.
 QIcon ProgramIcon();
 
-// The whole program: start-up, event loop and shutdown; returns the exit code.
+// The whole program: start-up, event loop and shutdown; returns the exit code,
+// 1 without a display to show the window on.
 // beforeShow, when given, runs once the main window is built, just before it
 // is shown (probes attach to the window there).
 int RunProgram(int &argc, char **argv, const std::function<void(TForm1 &)> &beforeShow = {});
