@@ -24,10 +24,9 @@ bash scripts/check-package.sh build/mereldant_*.deb
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan $werror -DMERELDANT_SANITIZE=ON -DMERELDANT_BENCH=OFF
-# The end-to-end checks ran on the plain build; the same X input finds nothing
-# more under the sanitizers, which the in-process window tests run under.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -LE e2e
+  LSAN_OPTIONS=suppressions=$root/scripts/lsan-suppressions.txt \
+  ctest --test-dir build-asan --output-on-failure
 
 echo "== fuzz targets, ${fuzz_seconds} s each"
 bash scripts/build.sh build-fuzz $werror -DMERELDANT_FUZZ=ON -DMERELDANT_GUI=OFF \
