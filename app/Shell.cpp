@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
+#include "MissingDisplay.h"
 #include "Unit1.h"
 
 #include <QEvent>
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 
 namespace {
 
@@ -20,6 +22,14 @@ void PrintFailure(const std::exception_ptr &failure)
 {
     const QString message = TApplication::messageOf(failure);
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(message));
+}
+
+// The name the program was started by, for messages before Qt is up.
+std::string ProgramName(int argc, char **argv)
+{
+    const std::string path = argc > 0 && argv[0] ? argv[0] : "";
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    return name.empty() ? "Mereldant" : name;
 }
 
 // Form1 points at the window only while it exists.
@@ -63,6 +73,11 @@ QIcon ProgramIcon()
 
 int RunProgram(int &argc, char **argv, const std::function<void(TForm1 &)> &beforeShow)
 {
+    if (const std::string missing = MissingDisplay(argc, argv); !missing.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv).c_str(), missing.c_str());
+        return 1;
+    }
+
     // The window scales itself from the screen's density; Qt must not scale again.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 

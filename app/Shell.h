@@ -7,9 +7,9 @@
 
 class TForm1;
 
-// The desktop entry's id, also announced to the window system so that the
-// task-bar entry finds the program's name and icon.
-inline constexpr char DesktopId[] = "io.github.mereldant.Mereldant";
+// The desktop entry's id (named once, by the build), also announced to the
+// window system so that the task-bar entry finds the program's name and icon.
+inline constexpr char DesktopId[] = MERELDANT_DESKTOP_ID;
 
 // Qt's application under the program. A failure that escapes the processing
 // of an event never travels on into Qt's event loop: the application object
@@ -28,7 +28,8 @@ protected:
 // The program's icon, for its windows and its task-bar entry.
 QIcon ProgramIcon();
 
-// The whole program: start-up, event loop and shutdown; returns the exit code.
+// The whole program: start-up, event loop and shutdown; returns the exit code,
+// 1 without a display to show the window on.
 // beforeShow, when given, runs once the main window is built, just before it
 // is shown (probes attach to the window there).
 int RunProgram(int &argc, char **argv, const std::function<void(TForm1 &)> &beforeShow = {});

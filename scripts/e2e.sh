@@ -5,7 +5,9 @@
 #
 #   scripts/e2e.sh [PROGRAM]      (default: build/app/Mereldant)
 #
-# Prints PASS or FAIL per check and ends with "N passed, M failed".
+# Prints PASS or FAIL per check and ends with "N passed, M failed". Without
+# the X server, the window manager or the X tools it says which is missing and
+# exits with 77, the code CTest counts as skipped.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath -m "${1:-$root/build/app/Mereldant}")
@@ -42,7 +44,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo xclip awk; do
-    command -v "$tool" >/dev/null || { fail "tool $tool is installed" "run scripts/install-deps.sh"; finish; }
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"; exit 77; }
 done
 [ -x "$program" ] || { fail "program is built" "$program"; finish; }
 
@@ -123,13 +125,20 @@ click_at() {
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # Alive and not yet a zombie waiting to be reaped.
 running() { [ -n "$app_pid" ] && [ -r "/proc/$app_pid/stat" ] && [ "$(awk '{print $3}' "/proc/$app_pid/stat")" != Z ]; }
+ended() { ! running; }
 gone() { ! window_named "$1" >/dev/null; }
+framed_at() { [ "$(outer_geometry "$1")" = "$2" ]; }
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$2")"; }
+class_is_mereldant() { xprop -id "$1" WM_CLASS | grep -q '"Mereldant", "Mereldant"'; }
+has_32_icon() { xprop -id "$1" _NET_WM_ICON | grep -q 'Icon (32 x 32)'; }
+box_open_over_running_program() { running && window_named "$box_title" >/dev/null; }
 
 # The error box's text as last copied: the line between the second and
 # third rules of what Ctrl+C put on the clipboard.
 copied_text() {
     timeout 2 xclip -o -selection clipboard 2>/dev/null | awk '/^-+$/ {rule++; next} rule == 2 {print; exit}'
 }
+copied_is() { [ "$(copied_text)" = "$1" ]; }
 
 start_program() {
     "$program" >"$scratch/program.log" 2>&1 &
@@ -141,7 +150,7 @@ start_program() {
 # ended, or to "still running".
 await_exit() {
     code='still running'
-    wait_for "$1" eval '! running' || return 0
+    wait_for "$1" ended || return 0
     wait "$app_pid"
     code=$?
     app_pid=''
@@ -157,10 +166,10 @@ expect_box() { # expect_box WHAT TEXT
     fi
     pass "$1: an error box captioned '$box_title' opens"
     check "$1: the box belongs to the main window" "$(xprop -id "$box" WM_TRANSIENT_FOR)" \
-        eval 'xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf "0x%x" "$main")"'
+        transient_for "$box" "$main"
     wait_for 5 is_active "$box"
     xdotool key --clearmodifiers ctrl+c
-    wait_for 5 eval '[ "$(copied_text)" = "$2" ]'
+    wait_for 5 copied_is "$2"
     text=$(copied_text)
     check "$1: the box says \"$2\"" "it says \"$text\"" [ "$text" = "$2" ]
     xdotool key --clearmodifiers Return
@@ -169,7 +178,8 @@ expect_box() { # expect_box WHAT TEXT
     check "$1: the main window is active again" "active: $(xdotool getactivewindow)" wait_for 5 is_active "$main"
 }
 
-# Expects no error box from the last action.
+# Expects no error box from the last action. Nothing marks the moment a box
+# would have opened by, so this waits a fixed time and then looks.
 expect_no_box() {
     sleep 1.5
     check "$1" "an error box opened" gone "$box_title"
@@ -183,20 +193,19 @@ if ! start_program; then
 fi
 pass "the main window appears with its title"
 check "the window manager frames the window at 290,259, 812x612" "it is at $(outer_geometry "$main")" \
-    wait_for 5 eval '[ "$(outer_geometry "$main")" = "290,259 812x612" ]'
-check "the window's class is Mereldant" "$(xprop -id "$main" WM_CLASS)" \
-    eval 'xprop -id "$main" WM_CLASS | grep -q "\"Mereldant\", \"Mereldant\""'
-check "the window carries the 32 x 32 icon" "" eval 'xprop -id "$main" _NET_WM_ICON | grep -q "Icon (32 x 32)"'
+    wait_for 5 framed_at "$main" "290,259 812x612"
+check "the window's class is Mereldant" "$(xprop -id "$main" WM_CLASS)" class_is_mereldant "$main"
+check "the window carries the 32 x 32 icon" "" has_32_icon "$main"
 check "the main window is active at start" "" wait_for 5 is_active "$main"
 
 # A mouse click on "Решить СЛАУ" with the cells still empty.
 click_at "$main" "${button2[@]}"
 if box=$(find_window "$box_title" 10); then
-    # While the box is open the main window takes no input: its close button does nothing.
+    # While the box is open the main window takes no input: its close button
+    # does nothing. Nothing happening has no moment to wait for: a fixed wait.
     click_at "$main" "${bitbtn1[@]}"
     sleep 0.5
-    check "a click on the main window while the box is open does nothing" "" \
-        eval 'running && window_named "$box_title" >/dev/null'
+    check "a click on the main window while the box is open does nothing" "" box_open_over_running_program
 fi
 expect_box "solve with empty cells" "'' is not a valid floating point value."
 

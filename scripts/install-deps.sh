@@ -3,14 +3,15 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config locales
+  build-essential cmake ninja-build locales
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools libxcb1-dev
   fonts-dejavu-core
-  libgtest-dev libbenchmark-dev libeigen3-dev
-  xvfb xauth xdotool x11-utils openbox xclip
+  libbenchmark-dev libeigen3-dev
+  xvfb xdotool x11-utils openbox xclip
   qt6-wayland
   desktop-file-utils appstream
+  dpkg-dev lintian
 )
 
 missing=()

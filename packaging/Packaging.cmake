@@ -1,0 +1,34 @@
+# The Debian package: `cpack -G DEB` (or the package target) in the build
+# directory. It holds what the install rules put under the prefix, with the
+# copyright and changelog Debian expects, and takes its Depends from the
+# shared libraries the programs link (dpkg-shlibdeps, from dpkg-dev).
+include(GNUInstallDirs)
+
+set(MERELDANT_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/mereldant)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${MERELDANT_DOCDIR})
+set(MERELDANT_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(
+  OUTPUT ${MERELDANT_CHANGELOG_GZ}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND gzip --best --no-name --stdout ${CMAKE_CURRENT_LIST_DIR}/changelog > ${MERELDANT_CHANGELOG_GZ}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog
+  COMMENT "Compressing the package changelog")
+add_custom_target(mereldant_changelog ALL DEPENDS ${MERELDANT_CHANGELOG_GZ})
+install(FILES ${MERELDANT_CHANGELOG_GZ} DESTINATION ${MERELDANT_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME mereldant)
+set(CPACK_PACKAGE_VENDOR "Mereldant developers")
+set(CPACK_PACKAGE_CONTACT "Mereldant developers <mereldant@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solver of linear equation systems by Gaussian elimination")
+set(CPACK_PACKAGE_DESCRIPTION "Mereldant solves a system of linear algebraic equations A*X=B of order 1 to
+30 by Gaussian elimination with partial pivoting, computing in 80-bit
+extended precision. The coefficients are typed into tables in a window, and
+malformed numbers and singular systems are reported in an error box.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)

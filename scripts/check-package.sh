@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Checks the Debian package: lintian finds no errors, the package holds the
+# expected files and declares its dependencies, and the packaged program,
+# unpacked into a scratch directory, starts on Xvfb, shows its window and
+# closes cleanly; the command-line program, when packaged, answers --version.
+#
+#   scripts/check-package.sh [PACKAGE]      (default: build/mereldant_*.deb)
+#
+# Prints PASS or FAIL per check and ends with "N passed, M failed".
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -gt 0 ]; then
+    package=$1
+else
+    package=$(ls "$root"/build/mereldant_*.deb 2>/dev/null | head -n 1)
+fi
+
+readonly id=io.github.mereldant.Mereldant
+
+passed=0
+failed=0
+pass() { echo "PASS: $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL: $1${2:+ ($2)}"; failed=$((failed + 1)); }
+check() { # check NAME DETAIL COMMAND...
+    local name=$1 detail=$2
+    shift 2
+    if "$@"; then pass "$name"; else fail "$name" "$detail"; fi
+}
+finish() {
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+    exit
+}
+
+scratch=$(mktemp -d)
+xvfb_pid='' wm_pid='' app_pid=''
+cleanup() {
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+[ -n "$package" ] && [ -f "$package" ] || { fail "the package is built" "${package:-no build/mereldant_*.deb}"; finish; }
+for tool in dpkg-deb lintian Xvfb openbox xdotool xdpyinfo xprop; do
+    command -v "$tool" >/dev/null || { fail "tool $tool is installed" "run scripts/install-deps.sh"; finish; }
+done
+
+# wait_for SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds.
+wait_for() {
+    local tenths=$(($1 * 10))
+    shift
+    while ! "$@" 2>/dev/null; do
+        tenths=$((tenths - 1))
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# --- lintian -------------------------------------------------------------------
+
+lintian --no-tag-display-limit "$package" >"$scratch/lintian" 2>&1
+grep -E '^[EW]: ' "$scratch/lintian" | sed 's/^/  lintian /'
+errors=$(grep -c '^E: ' "$scratch/lintian")
+check "lintian reports no errors" "$errors errors" [ "$errors" -eq 0 ]
+
+# --- contents and control fields ---------------------------------------------
+
+dpkg-deb -c "$package" | awk '{print $NF}' | sed 's|^\./||' >"$scratch/contents"
+has_file() { grep -qx "$1" "$scratch/contents"; }
+for file in usr/bin/Mereldant \
+            "usr/share/applications/$id.desktop" \
+            "usr/share/icons/hicolor/32x32/apps/$id.png" \
+            "usr/share/metainfo/$id.metainfo.xml" \
+            usr/share/doc/mereldant/copyright \
+            usr/share/doc/mereldant/changelog.gz; do
+    check "the package holds /$file" "" has_file "$file"
+done
+outside_usr=$(grep -v -e '^usr/' -e '^$' "$scratch/contents" | tr '\n' ' ')
+check "everything is installed under /usr" "also: $outside_usr" [ -z "$outside_usr" ]
+
+depends=$(dpkg-deb -f "$package" Depends)
+depends_on() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
+for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libxcb1; do
+    check "the package depends on $library" "Depends: $depends" depends_on "$library"
+done
+check "the package's section is math" "" [ "$(dpkg-deb -f "$package" Section)" = math ]
+
+# --- the packaged programs ---------------------------------------------------
+
+unpacked="$scratch/root"
+dpkg-deb -x "$package" "$unpacked"
+program="$unpacked/usr/bin/Mereldant"
+
+solver="$unpacked/usr/bin/mereldant-solve"
+if [ -e "$solver" ]; then
+    version=$(dpkg-deb -f "$package" Version)
+    answer=$("$solver" --version 2>&1)
+    names_version() { [[ "$answer" == *"${version%%-*}"* ]]; }
+    check "mereldant-solve --version answers with the version $version" "it says: $answer" names_version
+fi
+
+export HOME="$scratch" XDG_RUNTIME_DIR="$scratch" QT_QPA_PLATFORM=xcb
+chmod 700 "$scratch"
+unset WAYLAND_DISPLAY DISPLAY
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 15 grep -q '[0-9]' "$scratch/display" || { fail "Xvfb starts" "$(tail -n 3 "$scratch/xvfb.log")"; finish; }
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+wait_for 15 xdpyinfo >/dev/null || { fail "Xvfb accepts clients on $DISPLAY" "$(tail -n 3 "$scratch/xvfb.log")"; finish; }
+openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$scratch/openbox.log" 2>&1 &
+wm_pid=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 15 wm_ready || { fail "openbox starts" "$(tail -n 3 "$scratch/openbox.log")"; finish; }
+
+"$program" >"$scratch/program.log" 2>&1 &
+app_pid=$!
+# The main window's title begins with the program's Russian name.
+if window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Мерельдант ' 2>/dev/null | head -n 1) &&
+    [ -n "$window" ]; then
+    pass "the packaged program starts and shows its window"
+    xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+    running() { kill -0 "$app_pid" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$app_pid/stat")" != Z ]; }
+    ended() { ! running; }
+    if wait_for 10 ended; then
+        wait "$app_pid"
+        code=$?
+        app_pid=''
+        check "Alt+F4 ends it with exit code 0" "exit code: $code" [ "$code" = 0 ]
+    else
+        fail "Alt+F4 ends it with exit code 0" "still running"
+    fi
+else
+    fail "the packaged program starts and shows its window" "$(tail -n 5 "$scratch/program.log")"
+fi
+finish
