@@ -5,10 +5,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config locales
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-qpa-plugins
   fonts-dejavu-core
   libgtest-dev libbenchmark-dev libeigen3-dev
   xvfb xauth xdotool x11-utils openbox xclip
+  dbus at-spi2-core python3-pyatspi
   qt6-wayland
   desktop-file-utils appstream
 )
