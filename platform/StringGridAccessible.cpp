@@ -63,14 +63,25 @@ void TStringGridAccessible::currentChanged(TStringGrid *grid)
 {
     if (TStringGridAccessible *table = active(grid)) {
         table->selectionChanged();
-        table->announceCurrent(false);
+        table->announceCurrent();
     }
 }
 
 void TStringGridAccessible::focusEntered(TStringGrid *grid)
 {
-    if (TStringGridAccessible *table = active(grid))
-        table->announceCurrent(true);
+    TStringGridAccessible *table = active(grid);
+    if (!table)
+        return;
+    // The grid's own focus event comes after this, and a client takes the last
+    // focus it hears: the cell is named once more, after it.
+    table->announced_ = NoCell;
+    QMetaObject::invokeMethod(
+        grid,
+        [grid] {
+            if (TStringGridAccessible *later = active(grid))
+                later->announceCurrent();
+        },
+        Qt::QueuedConnection);
 }
 
 void TStringGridAccessible::editorOpened(TStringGrid *grid)
@@ -87,7 +98,7 @@ void TStringGridAccessible::editorOpened(TStringGrid *grid)
 void TStringGridAccessible::editorClosed(TStringGrid *grid)
 {
     if (TStringGridAccessible *table = active(grid))
-        table->announceCurrent(false);
+        table->announceCurrent();
 }
 
 void TStringGridAccessible::cellTextChanged(TStringGrid *grid, int col, int row)
@@ -104,19 +115,19 @@ void TStringGridAccessible::shapeChanged(TStringGrid *grid)
         QAccessibleTableModelChangeEvent event(grid, QAccessibleTableModelChangeEvent::ModelReset);
         QAccessible::updateAccessibility(&event);
         table->selectionChanged();
-        table->announceCurrent(false);
+        table->announceCurrent();
     }
 }
 
 // The focus event goes to the current cell while the grid itself has the focus,
 // once for each cell it comes to.
-void TStringGridAccessible::announceCurrent(bool always)
+void TStringGridAccessible::announceCurrent()
 {
     TStringGrid *g = grid();
     if (!g->hasFocus())
         return;
     const quint64 current = cellKey(g->col(), g->row());
-    if (!always && current == announced_)
+    if (current == announced_)
         return;
     announced_ = current;
     send(cell(g->col(), g->row()), QAccessible::Focus);

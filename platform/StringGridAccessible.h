@@ -76,7 +76,7 @@ private:
     static TStringGridAccessible *active(TStringGrid *grid);
     QList<int> visibleIndexes(bool cols) const;
     qint64 selectedCount() const;
-    void announceCurrent(bool always);
+    void announceCurrent();
     void selectionChanged();
     void dropCells();
     void evictOldCells() const;

@@ -18,6 +18,9 @@ ctest --test-dir build --output-on-failure
 echo "== end-to-end: the program on Xvfb with a window manager, driven by real X input"
 bash scripts/e2e.sh build/app/Mereldant
 
+echo "== end-to-end: what a screen reader reads, through AT-SPI on its own D-Bus session"
+bash scripts/e2e-atspi.sh build/app/Mereldant
+
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan -DMERELDANT_SANITIZE=ON -DMERELDANT_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

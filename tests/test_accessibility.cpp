@@ -67,6 +67,15 @@ QList<QPoint> cellEvents(QAccessible::Event type)
     return cells;
 }
 
+// Where a client that takes the last focus event it hears thinks the focus is.
+QPoint lastFocus()
+{
+    for (auto s = seen.crbegin(); s != seen.crend(); ++s)
+        if (s->type == QAccessible::Focus)
+            return QPoint(s->col, s->row);
+    return QPoint(-2, -2);
+}
+
 int tableEvents(QAccessible::Event type, QObject *grid)
 {
     int count = 0;
@@ -351,8 +360,8 @@ void TestAccessibility::focusFollowsCurrentCell()
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     seen.clear();
     a->setFocus();
-    QTRY_VERIFY(a->hasFocus());
-    QCOMPARE(cellEvents(QAccessible::Focus), QList<QPoint>({{1, 1}}));
+    QTRY_COMPARE(cellEvents(QAccessible::Focus), QList<QPoint>({{1, 1}}));
+    QCOMPARE(lastFocus(), QPoint(1, 1)); // after the grid's own focus event
     QCOMPARE(of(a)->focusChild(), tableOf(a)->cellAt(1, 1));
     QVERIFY(tableOf(a)->cellAt(1, 1)->state().focused);
 
@@ -371,13 +380,17 @@ void TestAccessibility::focusFollowsCurrentCell()
     seen.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!a->isEditorOpen());
+    QCoreApplication::processEvents();
     QCOMPARE(cellEvents(QAccessible::Focus), QList<QPoint>({{2, 1}}));
+    QCOMPARE(lastFocus(), QPoint(2, 1));
 
     // Moving out of an open editor: one event, on the new cell.
     QTest::keyClick(a, Qt::Key_5);
     seen.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCoreApplication::processEvents();
     QCOMPARE(cellEvents(QAccessible::Focus), QList<QPoint>({{2, 2}}));
+    QCOMPARE(lastFocus(), QPoint(2, 2));
 
     // Moves while the grid has no focus are not announced.
     form_->Edit1->setFocus();
