@@ -147,8 +147,20 @@ void TStringGridAccessible::selectionChanged()
 
 void TStringGridAccessible::modelChange(QAccessibleTableModelChangeEvent *)
 {
-    // Every count change is a reset: cells may have become headers or gone.
-    dropCells();
+    // Cells still in range stay the same objects: a cell works out its role
+    // and text when asked, so only those that are gone are dropped.
+    const TStringGrid *g = grid();
+    for (auto it = cells_.begin(); it != cells_.end();) {
+        const int col = int(it.key() >> 32);
+        const int row = int(it.key() & 0xffffffffu);
+        if (col < g->colCount() && row < g->rowCount()) {
+            ++it;
+            continue;
+        }
+        const QAccessible::Id id = it->id;
+        it = cells_.erase(it);
+        QAccessible::deleteAccessibleInterface(id);
+    }
     announced_ = NoCell;
 }
 

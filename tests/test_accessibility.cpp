@@ -107,7 +107,7 @@ private slots:
     void focusFollowsCurrentCell();
     void editorIsNamedAfterItsCell_data();
     void editorIsNamedAfterItsCell();
-    void countChangeDropsCells();
+    void countChangeDropsGoneCells();
     void growingSelectionIsReported();
     void cellObjectsAreStableAndBounded();
 
@@ -427,10 +427,11 @@ void TestAccessibility::editorIsNamedAfterItsCell()
     QCOMPARE(of(g->editor())->text(QAccessible::Name), name);
 }
 
-void TestAccessibility::countChangeDropsCells()
+void TestAccessibility::countChangeDropsGoneCells()
 {
     QAccessibleInterface *cell = tableOf(form_->StringGrid1)->cellAt(2, 2);
     const QAccessible::Id id = QAccessible::uniqueId(cell);
+    const QAccessible::Id keptId = QAccessible::uniqueId(tableOf(form_->StringGrid1)->cellAt(1, 1));
     seen.clear();
     setOrder("1");
     QCOMPARE(tableEvents(QAccessible::TableModelChanged, form_->StringGrid1), 2); // columns, then rows
@@ -438,6 +439,8 @@ void TestAccessibility::countChangeDropsCells()
     QCOMPARE(tableEvents(QAccessible::TableModelChanged, form_->StringGrid3), 1);
     QVERIFY(!QAccessible::accessibleInterface(id));
     QVERIFY(!tableOf(form_->StringGrid1)->cellAt(2, 2));
+    // A cell that is still there stays the object a client already holds.
+    QCOMPARE(QAccessible::uniqueId(tableOf(form_->StringGrid1)->cellAt(1, 1)), keptId);
     setOrder("2");
     QVERIFY(tableOf(form_->StringGrid1)->cellAt(2, 2)->isValid());
 }
