@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -165,8 +166,8 @@ void TestAccessibility::orderBoxIsNamedByItsLabel()
     const auto labels = edit->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->object(), form_->Label1);
-    // The caption shows no underlined letter, so no Alt+letter leads to the box.
-    QCOMPARE(form_->Label1->text(), "Порядок СЛАУ");
+    // A buddy label takes an Alt+letter shortcut only from a marked letter; this one has none.
+    QVERIFY(QKeySequence::mnemonic(form_->Label1->text()).isEmpty());
 }
 
 void TestAccessibility::tablesAreNamed_data()
