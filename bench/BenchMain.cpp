@@ -86,13 +86,14 @@ public:
             {"BM_SolutionCheck/30", "BM_GaussSolve/30"},
             {"BM_CoefficientFromText", "BM_strtold"},
             {"BM_ResultText", "BM_snprintf"},
+            {"BM_OrderHugeAndBackAccessible", "BM_OrderHugeAndBack"},
         };
         std::printf("\nRatios of median CPU times on %s:\n", CpuModel().c_str());
         for (const auto &[ours, reference] : pairs) {
             const auto a = times_.find(ours);
             const auto b = times_.find(reference);
             if (a != times_.end() && b != times_.end() && b->second > 0)
-                std::printf("  %-24s / %-26s %6.3f\n", ours, reference, a->second / b->second);
+                std::printf("  %-29s / %-26s %6.3f\n", ours, reference, a->second / b->second);
         }
     }
 

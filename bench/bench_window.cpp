@@ -3,9 +3,14 @@
 #include "StringGrid.h"
 #include "Unit1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <malloc.h>
 
@@ -40,6 +45,38 @@ struct Window {
     }
 };
 
+// A screen reader as the program sees it: accessibility switched on, and
+// every event read back, a table's shape and its cells on screen included.
+struct AccessibilityClient {
+    QAccessible::UpdateHandler previous;
+
+    AccessibilityClient()
+    {
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+        previous = QAccessible::installUpdateHandler(read);
+    }
+    ~AccessibilityClient()
+    {
+        QAccessible::installUpdateHandler(previous);
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    }
+
+    static void read(QAccessibleEvent *event)
+    {
+        QAccessibleInterface *iface = event->accessibleInterface();
+        if (!iface || !iface->isValid())
+            return;
+        benchmark::DoNotOptimize(iface->text(QAccessible::Name));
+        benchmark::DoNotOptimize(iface->state());
+        if (QAccessibleTableInterface *table = iface->tableInterface()) {
+            benchmark::DoNotOptimize(table->rowCount());
+            benchmark::DoNotOptimize(table->columnCount());
+            for (int i = 0, n = iface->childCount(); i < n; ++i)
+                benchmark::DoNotOptimize(iface->child(i)->text(QAccessible::Name));
+        }
+    }
+};
+
 // Order 30 with every cell filled: 930 conversions, the solve, 30 results.
 void BM_Button2Click30(benchmark::State &state)
 {
@@ -71,5 +108,19 @@ void BM_OrderHugeAndBack(benchmark::State &state)
 
 } // namespace
 
+// The same with a screen reader listening: the figure to hold against the one above.
+void BM_OrderHugeAndBackAccessible(benchmark::State &state)
+{
+    BenchApplication();
+    AccessibilityClient client;
+    Window w;
+    w.hugeAndBack();
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    for (auto _ : state)
+        w.hugeAndBack();
+    state.counters["heap_growth_bytes"] = double(mallinfo2().uordblks) - double(heapBefore);
+}
+
 BENCHMARK(BM_Button2Click30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OrderHugeAndBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderHugeAndBackAccessible)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "StringGrid.h"
+#include "StringGridAccessible.h"
 
 #include <limits>
 
@@ -49,6 +50,7 @@ TStringGrid::TStringGrid(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setBackgroundRole(QPalette::Base);
     updateScrollBars();
+    TStringGridAccessible::installFactory();
 }
 
 void TStringGrid::setColCount(int count)
@@ -125,6 +127,7 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     if (editorOpen_ && col == col_ && row == row_ && editor_->text() != text)
         editor_->setText(text);
     updateCell(col, row);
+    TStringGridAccessible::cellTextChanged(this, col, row);
 }
 
 void TStringGrid::setCurrentCell(int col, int row)
@@ -209,6 +212,7 @@ void TStringGrid::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     updateCell(col_, row_);
+    TStringGridAccessible::focusEntered(this);
 }
 
 void TStringGrid::focusOutEvent(QFocusEvent *event)
@@ -303,6 +307,7 @@ void TStringGrid::moveTo(int col, int row, bool extend)
         closeEditor(true);
     scrollToCurrent();
     viewport()->update();
+    TStringGridAccessible::currentChanged(this);
 }
 
 void TStringGrid::clampCurrent()
@@ -319,6 +324,7 @@ void TStringGrid::clampCurrent()
     scrollToCurrent();
     placeEditor();
     viewport()->update();
+    TStringGridAccessible::shapeChanged(this);
 }
 
 void TStringGrid::scrollToCurrent()
@@ -357,6 +363,7 @@ void TStringGrid::openEditor(const QString &text, bool selectAll)
     else
         editor_->end(false);
     placeEditor();
+    TStringGridAccessible::editorOpened(this);
     editor_->show();
     editor_->setFocus(Qt::OtherFocusReason);
 }
@@ -369,6 +376,7 @@ void TStringGrid::closeEditor(bool refocus)
         setFocus(Qt::OtherFocusReason);
     editor_->hide();
     updateCell(col_, row_);
+    TStringGridAccessible::editorClosed(this);
 }
 
 void TStringGrid::placeEditor()

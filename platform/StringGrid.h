@@ -47,6 +47,10 @@ public:
     bool isEditorOpen() const { return editorOpen_; }
     QLineEdit *editor() const { return editor_; }
 
+    // Which table this is in a few letters, as the cell editor's name begins.
+    QString shortName() const { return shortName_; }
+    void setShortName(const QString &name) { shortName_ = name; }
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,6 +66,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    friend class TStringGridAccessible;
+
     enum class Axis { Cols, Rows };
     struct CellPos {
         int col = -1;
@@ -114,4 +120,5 @@ private:
     bool dragging_ = false;
     bool pressedOnCurrent_ = false;
     bool updatingScrollBars_ = false;
+    QString shortName_;
 };

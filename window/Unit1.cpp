@@ -71,6 +71,13 @@ int CountFor(int order)
 
 std::u16string TextOf(const QString &text) { return text.toStdU16String(); }
 
+// What a screen reader calls the table, and the letter its cell editor's name begins with.
+void NameGrid(TStringGrid *grid, const QString &name, const QString &letter)
+{
+    grid->setAccessibleName(name);
+    grid->setShortName(letter);
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : TForm1(0, parent) {}
@@ -113,6 +120,10 @@ void TForm1::createControls()
     StringGrid1 = CreateGrid(MatrixGrid, client);
     StringGrid2 = CreateGrid(VectorGrid, client);
     StringGrid3 = CreateGrid(SolutionGrid, client);
+    Label1->setBuddy(Edit1); // names the edit box for a screen reader; the caption has no '&'
+    NameGrid(StringGrid1, QStringLiteral("Матрица A"), QStringLiteral("A"));
+    NameGrid(StringGrid2, QStringLiteral("Вектор B"), QStringLiteral("B"));
+    NameGrid(StringGrid3, QStringLiteral("Решение X"), QStringLiteral("X"));
 
     QWidget *tabOrder[] = {Edit1, Button1, Button2, BitBtn1, StringGrid1, StringGrid2, StringGrid3};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
