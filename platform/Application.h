@@ -33,8 +33,10 @@ public:
     static QString titleFromPath(const QString &programPath);
 
     // The message with a full stop appended unless it is empty or its last
-    // character sorts at or below ".".
+    // character sorts at or below "."; in a message longer than
+    // BoxTextLength, the quoted text is shortened in its middle with "…".
     static QString boxText(const QString &message);
+    static constexpr qsizetype BoxTextLength = 1000;
 
     // The text a failure is reported with.
     static QString messageOf(const std::exception_ptr &failure);
