@@ -1,7 +1,7 @@
 # Installs the build into a scratch prefix and checks that the program, its
 # desktop entry, icon and metainfo land where desktops look for them, and
 # that they name one another consistently.
-# Run as: cmake -DBUILD_DIR=.. -DPREFIX=.. -DID=.. -DBINDIR=.. -DDATADIR=.. -P CheckInstall.cmake
+# Run as: cmake -DBUILD_DIR=.. -DPREFIX=.. -DID=.. -DBINDIR=.. -DDATADIR=.. -DDOCDIR=.. -P CheckInstall.cmake
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -14,6 +14,7 @@ set(program "${PREFIX}/${BINDIR}/Mereldant")
 set(desktop "${PREFIX}/${DATADIR}/applications/${ID}.desktop")
 set(icon "${PREFIX}/${DATADIR}/icons/hicolor/32x32/apps/${ID}.png")
 set(metainfo "${PREFIX}/${DATADIR}/metainfo/${ID}.metainfo.xml")
+set(font_licence "${PREFIX}/${DOCDIR}/DejaVuSansCondensed-Bold.copyright")
 
 if(NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
   message(FATAL_ERROR "program not installed: ${program}")
@@ -22,7 +23,7 @@ execute_process(COMMAND test -x "${program}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "installed program is not executable: ${program}")
 endif()
-foreach(f IN ITEMS "${desktop}" "${icon}" "${metainfo}")
+foreach(f IN ITEMS "${desktop}" "${icon}" "${metainfo}" "${font_licence}")
   if(NOT EXISTS "${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -56,6 +57,13 @@ foreach(expected IN ITEMS "<id>${ID}</id>"
     message(FATAL_ERROR "metainfo lacks ${expected}")
   endif()
 endforeach()
+
+# The embedded font's licence is the one that grants its use.
+file(READ "${font_licence}" licence)
+string(FIND "${licence}" "Bitstream Vera" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "font licence lacks the Bitstream Vera terms: ${font_licence}")
+endif()
 
 file(REMOVE_RECURSE "${PREFIX}")
 message(STATUS "installed layout is complete and valid")

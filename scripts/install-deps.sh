@@ -6,9 +6,9 @@ packages=(
   build-essential cmake ninja-build pkg-config locales
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libbenchmark-dev libeigen3-dev
-  xvfb xauth xdotool x11-utils openbox xclip
+  xvfb xauth xdotool x11-utils x11-apps openbox xclip
   qt6-wayland
   desktop-file-utils appstream
 )
