@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 TForm::TForm(QWidget *parent)
-    : QWidget(parent), scrollArea_(new QScrollArea(this)), client_(new QWidget)
+    : QWidget(parent), scrollArea_(new QScrollArea), client_(new QWidget)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
