@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResource>
 
 #include <cstdint>
 #include <limits>
@@ -74,7 +75,12 @@ QString WindowFontFamily()
 {
     // Embedded rather than looked up, so that text measures the same on every system.
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSansCondensed-Bold.ttf"));
+        // Stored uncompressed, the face is read in place rather than copied.
+        const QResource face(QStringLiteral(":/fonts/DejaVuSansCondensed-Bold.ttf"));
+        if (!face.isValid() || face.compressionAlgorithm() != QResource::NoCompression)
+            return QString();
+        const int id = QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(face.data()), face.size()));
         return id < 0 ? QString() : QStringLiteral("DejaVu Sans Condensed");
     }();
     return family;
