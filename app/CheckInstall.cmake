@@ -1,8 +1,9 @@
 # Installs the build into a scratch prefix and checks that the program, its
 # desktop entry, icon and metainfo land where desktops look for them, and
-# that they name one another consistently; and that the command-line program
-# lands beside the program and runs from there.
-# Run as: cmake -DBUILD_DIR=.. -DPREFIX=.. -DID=.. -DBINDIR=.. -DDATADIR=.. -DVERSION=.. -P CheckInstall.cmake
+# that they name one another consistently; that the command-line program
+# lands beside the program and runs from there; and that the window font's
+# licence is installed.
+# Run as: cmake -DBUILD_DIR=.. -DPREFIX=.. -DID=.. -DBINDIR=.. -DDATADIR=.. -DDOCDIR=.. -DVERSION=.. -P CheckInstall.cmake
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -16,6 +17,7 @@ set(solver "${PREFIX}/${BINDIR}/mereldant-solve")
 set(desktop "${PREFIX}/${DATADIR}/applications/${ID}.desktop")
 set(icon "${PREFIX}/${DATADIR}/icons/hicolor/32x32/apps/${ID}.png")
 set(metainfo "${PREFIX}/${DATADIR}/metainfo/${ID}.metainfo.xml")
+set(font_licence "${PREFIX}/${DOCDIR}/DejaVuSansCondensed-Bold.copyright")
 
 foreach(p IN ITEMS "${program}" "${solver}")
   if(NOT EXISTS "${p}" OR IS_DIRECTORY "${p}")
@@ -38,7 +40,7 @@ execute_process(COMMAND "${solver}" --separator=. - INPUT_FILE "${PREFIX}/exampl
 if(NOT result EQUAL 0 OR NOT solution STREQUAL "0.8000\n1.4000\n")
   message(FATAL_ERROR "installed mereldant-solve gave ${result}: ${solution}")
 endif()
-foreach(f IN ITEMS "${desktop}" "${icon}" "${metainfo}")
+foreach(f IN ITEMS "${desktop}" "${icon}" "${metainfo}" "${font_licence}")
   if(NOT EXISTS "${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -72,6 +74,13 @@ foreach(expected IN ITEMS "<id>${ID}</id>"
     message(FATAL_ERROR "metainfo lacks ${expected}")
   endif()
 endforeach()
+
+# The embedded font's licence is the one that grants its use.
+file(READ "${font_licence}" licence)
+string(FIND "${licence}" "Bitstream Vera" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "font licence lacks the Bitstream Vera terms: ${font_licence}")
+endif()
 
 file(REMOVE_RECURSE "${PREFIX}")
 message(STATUS "installed layout is complete and valid")

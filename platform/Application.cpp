@@ -37,9 +37,33 @@ QString TApplication::titleFromPath(const QString &programPath)
     return name;
 }
 
+namespace {
+
+// A box shows a huge typed text only slowly, and nobody reads it whole: the
+// text between the first and the last apostrophe keeps its two ends.
+QString ShortenQuote(const QString &message)
+{
+    const qsizetype open = message.indexOf(u'\'');
+    const qsizetype close = message.lastIndexOf(u'\'');
+    const qsizetype keep = TApplication::BoxTextLength - (message.size() - (close - open - 1)) - 1;
+    if (open < 0 || close <= open || keep < 2)
+        return message;
+    qsizetype headEnd = open + 1 + keep / 2;
+    qsizetype tailStart = close - (keep - keep / 2);
+    // Never split a surrogate pair.
+    if (message.at(headEnd - 1).isHighSurrogate())
+        --headEnd;
+    if (message.at(tailStart).isLowSurrogate())
+        ++tailStart;
+    return message.left(headEnd) + u'…' + message.mid(tailStart);
+}
+
+} // namespace
+
 QString TApplication::boxText(const QString &message)
 {
-    return QString::fromStdU16String(BoxText(message.toStdU16String()));
+    const QString text = message.size() > BoxTextLength ? ShortenQuote(message) : message;
+    return QString::fromStdU16String(BoxText(text.toStdU16String()));
 }
 
 QString TApplication::messageOf(const std::exception_ptr &failure)

@@ -32,8 +32,10 @@ public:
     // but the first character in lower case.
     static QString titleFromPath(const QString &programPath);
 
-    // The message by the box-text rule of BoxText().
+    // The message by the box-text rule of BoxText(); in a message longer than
+    // BoxTextLength, the quoted text is first shortened in its middle with "…".
     static QString boxText(const QString &message);
+    static constexpr qsizetype BoxTextLength = 1000;
 
     // The text a failure is reported with.
     static QString messageOf(const std::exception_ptr &failure);

@@ -2,6 +2,7 @@
 
 #include "Button.h"
 #include "Scaling.h"
+#include "StringGrid.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -12,7 +13,7 @@
 #include <QVBoxLayout>
 
 TForm::TForm(QWidget *parent)
-    : QWidget(parent), scrollArea_(new QScrollArea(this)), client_(new QWidget)
+    : QWidget(parent), scrollArea_(new QScrollArea), client_(new QWidget)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -27,6 +28,7 @@ TForm::TForm(QWidget *parent)
 void TForm::setStoredGeometry(const QRect &outer)
 {
     storedGeometry_ = outer;
+    outerSize_ = fittedSize_ = outer.size();
     move(outer.topLeft());
     resize(outer.size());
 }
@@ -60,30 +62,60 @@ void TForm::placeControls(std::span<const Placement> layout, int density)
         p.control->setGeometry(bounds);
         if (p.sizing == Placement::FitsText)
             p.control->adjustSize();
+        if (auto *grid = qobject_cast<TStringGrid *>(p.control); grid && p.cell.isValid()) {
+            grid->setDefaultColWidth(Scaling::ToDensity(p.cell.width(), density));
+            grid->setDefaultRowHeight(Scaling::ToDensity(p.cell.height(), density));
+        }
         extent |= p.control->geometry();
     }
     client_->resize(extent.right() + 1, extent.bottom() + 1);
+    // The window grows with the text, so that the controls fit it as they do at the designed density.
+    outerSize_ = fittedSize_ = Scaling::ToDensity(storedGeometry_.size(), density);
+    resize(outerSize_);
 }
 
 // The stored size includes the frame, which is known only once the window
 // system has decorated the window.
 void TForm::fitOuterSize()
 {
-    if (!storedGeometry_.isValid())
+    if (!outerSize_.isValid())
         return;
     const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize client = storedGeometry_.size() - frame;
-    if (client != size())
-        resize(client);
+    fittedSize_ = outerSize_ - frame;
+    if (fittedSize_ != size())
+        resize(fittedSize_);
 }
 
-bool TForm::event(QEvent *event)
+// The outer size is applied when the window is first shown and framed;
+// after that the user's size and window state hold.
+void TForm::settleOuterSize(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:
         fitOuterSize();
+        if (frameGeometry().size() != geometry().size())
+            fitting_ = false;
         break;
+    case QEvent::Resize:
+        // Sized by someone else, the user or the window manager.
+        if (isVisible() && size() != fittedSize_)
+            fitting_ = false;
+        break;
+    case QEvent::WindowStateChange:
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+            fitting_ = false;
+        break;
+    default:
+        break;
+    }
+}
+
+bool TForm::event(QEvent *event)
+{
+    if (fitting_)
+        settleOuterSize(event);
+    switch (event->type()) {
     case QEvent::WindowActivate:
         if (!activated_) {
             activated_ = true;

@@ -13,11 +13,13 @@ class TForm : public QWidget {
     Q_OBJECT
 
 public:
-    // Where a control stands at the designed density.
+    // Where a control stands at the designed density; for a grid, also the
+    // width of its columns and the height of its rows.
     struct Placement {
         QWidget *control;
         QRect bounds;
         enum Sizing { Stored, HeightFollowsFont, FitsText } sizing = Stored;
+        QSize cell = {};
     };
 
     explicit TForm(QWidget *parent = nullptr);
@@ -32,8 +34,8 @@ public:
     // layoutTextHeight is the height of "0" the layout was designed for.
     void setDesignedFont(const QFont &font, int layoutTextHeight);
 
-    // Scales the font to the screen's density, measures it, and places the
-    // controls by the scaling rule.
+    // Scales the font, the outer size and the grids' cells to the screen's
+    // density, measures the font, and places the controls by the scaling rule.
     void placeControls(std::span<const Placement> layout);
     void placeControls(std::span<const Placement> layout, int density);
 
@@ -45,10 +47,14 @@ protected:
 
 private:
     void fitOuterSize();
+    void settleOuterSize(QEvent *event);
 
     QScrollArea *scrollArea_;
     QWidget *client_;
     QRect storedGeometry_;
+    QSize outerSize_;  // at the screen's density
+    QSize fittedSize_; // the client size last given for it
+    bool fitting_ = true;
     int designedFontHeight_ = 0;
     int layoutTextHeight_ = 0;
     int textHeight_ = 0;

@@ -16,6 +16,16 @@ int FontPixelHeight(int designedPixelHeight, int density)
     return MulDiv(designedPixelHeight, density, DesignedDensity);
 }
 
+int ToDensity(int designedPixels, int density)
+{
+    return MulDiv(designedPixels, density, DesignedDensity);
+}
+
+QSize ToDensity(const QSize &designed, int density)
+{
+    return {ToDensity(designed.width(), density), ToDensity(designed.height(), density)};
+}
+
 QRect ScaleBounds(const QRect &designed, int textHeight, int designedTextHeight)
 {
     if (textHeight == designedTextHeight)

@@ -12,12 +12,19 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionSlider>
+#include <QTextDocument>
+#include <QToolTip>
 #include <qdrawutil.h>
 
 #include <algorithm>
 #include <climits>
 
 namespace {
+
+// Between a cell's edges and its text.
+constexpr int TextMargin = 2;
+// Longer texts are shortened in their middle for a tooltip.
+constexpr qsizetype ToolTipLength = 1000;
 
 bool isTyping(const QKeyEvent *event)
 {
@@ -554,10 +561,12 @@ void TStringGrid::resizeEvent(QResizeEvent *event)
     placeEditor();
 }
 
-void TStringGrid::scrollContentsBy(int, int)
+void TStringGrid::scrollContentsBy(int, int dy)
 {
     placeEditor();
     viewport()->update();
+    if (dy)
+        emit topRowChanged(topRow());
 }
 
 bool TStringGrid::hasGridFocus() const
@@ -625,12 +634,12 @@ void TStringGrid::paintCell(QPainter &painter, int col, int row, const QRect &re
         painter.fillRect(rect, pal.color(QPalette::Base));
     }
 
-    const QString text = cell(col, row);
+    const QString text = shownText(col, row);
     if (!text.isEmpty()) {
         painter.save();
         painter.setClipRect(rect);
         painter.setPen(pal.color(textRole));
-        painter.drawText(QPoint(rect.x() + 2, rect.y() + 2 + painter.fontMetrics().ascent()), text);
+        painter.drawText(QPoint(rect.x() + TextMargin, rect.y() + TextMargin + painter.fontMetrics().ascent()), text);
         painter.restore();
     }
 
@@ -643,4 +652,78 @@ void TStringGrid::paintCell(QPainter &painter, int col, int row, const QRect &re
         option.backgroundColor = pal.color(QPalette::Base);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
+}
+
+void TStringGrid::setHeaderNumbers(bool on)
+{
+    headerNumbers_ = on;
+    viewport()->update();
+}
+
+QString TStringGrid::shownText(int col, int row) const
+{
+    QString text = cell(col, row);
+    const bool fixed = col < fixedCols_ || row < fixedRows_;
+    if (text.isEmpty() && fixed && headerNumbers_ && (col >= fixedCols_ || row >= fixedRows_))
+        text = QString::number(col < fixedCols_ ? row : col);
+    const int room = colWidth_ - 2 * TextMargin;
+    // A cell shows no more characters than it has pixels; the rest need not be measured.
+    qsizetype most = std::max(room, 0) + 1;
+    if (text.size() > most) {
+        if (text.at(most - 1).isHighSurrogate())
+            --most;
+        text.truncate(most);
+        text += u'…';
+    }
+    return QFontMetrics(font()).elidedText(text, Qt::ElideRight, room);
+}
+
+QString TStringGrid::cellToolTip(int col, int row) const
+{
+    QStringList lines;
+    QString text = cell(col, row);
+    if (!text.isEmpty() && shownText(col, row) != text) {
+        if (text.size() > ToolTipLength) {
+            qsizetype head = ToolTipLength / 2;
+            qsizetype tail = text.size() - (ToolTipLength - head - 1);
+            if (text.at(head - 1).isHighSurrogate())
+                --head;
+            if (text.at(tail).isLowSurrogate())
+                ++tail;
+            text = text.left(head) + u'…' + text.mid(tail);
+        }
+        lines << text;
+    }
+    if (toolTipProvider_)
+        if (const QString more = toolTipProvider_(col, row); !more.isEmpty())
+            lines << more;
+    return lines.join(u'\n');
+}
+
+void TStringGrid::setToolTipProvider(std::function<QString(int col, int row)> provider)
+{
+    toolTipProvider_ = std::move(provider);
+}
+
+void TStringGrid::setTopRow(int row)
+{
+    verticalScrollBar()->setValue(int(std::clamp<qint64>(qint64(row) - fixedRows_, 0, verticalScrollBar()->maximum())));
+}
+
+bool TStringGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QAbstractScrollArea::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const CellPos pos = cellAt(help->pos());
+    const QString tip = pos.col < 0 ? QString() : cellToolTip(pos.col, pos.row);
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        // Shown as typed: markup in a cell is text.
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpacePre), viewport(),
+                           cellRect(pos.col, pos.row));
+    }
+    return true;
 }

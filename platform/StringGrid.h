@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 
 // A grid of text cells with fixed header rows and columns, all cells of one
@@ -51,6 +53,23 @@ public:
     QString shortName() const { return shortName_; }
     void setShortName(const QString &name) { shortName_ = name; }
 
+    // Row and column numbers painted in empty fixed cells; their texts stay empty.
+    bool headerNumbers() const { return headerNumbers_; }
+    void setHeaderNumbers(bool on);
+
+    // The text a cell is drawn with: its own, or its number, elided with "…"
+    // when it does not fit the cell.
+    QString shownText(int col, int row) const;
+    // What hovering over a cell shows: its full text when that is elided,
+    // then whatever the provider adds for the cell.
+    QString cellToolTip(int col, int row) const;
+    void setToolTipProvider(std::function<QString(int col, int row)> provider);
+
+    void setTopRow(int row);
+
+signals:
+    void topRowChanged(int row);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,6 +83,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     friend class TStringGridAccessible;
@@ -121,4 +141,7 @@ private:
     bool pressedOnCurrent_ = false;
     bool updatingScrollBars_ = false;
     QString shortName_;
+
+    bool headerNumbers_ = false;
+    std::function<QString(int col, int row)> toolTipProvider_;
 };

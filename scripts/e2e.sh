@@ -43,7 +43,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo xclip awk; do
+for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo xclip xwd od awk; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"; exit 77; }
 done
 [ -x "$program" ] || { fail "program is built" "$program"; finish; }
@@ -67,7 +67,7 @@ wait_for() {
 # Xvfb picks a free display itself and writes its number once it accepts
 # clients; -noreset keeps it from resetting (and refusing clients for a moment)
 # whenever its last client leaves.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -dpi 96 -nolisten tcp -noreset 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_for 15 grep -q '[0-9]' "$scratch/display" || { fail "Xvfb starts" "$(tail -n 3 "$scratch/xvfb.log")"; finish; }
 export DISPLAY=":$(head -n 1 "$scratch/display")"
@@ -139,6 +139,33 @@ copied_text() {
     timeout 2 xclip -o -selection clipboard 2>/dev/null | awk '/^-+$/ {rule++; next} rule == 2 {print; exit}'
 }
 copied_is() { [ "$(copied_text)" = "$1" ]; }
+
+# pixel_at DUMP X Y: the raw value of one pixel of an xwd dump (32 bits a pixel).
+pixel_at() {
+    local fields header ncolors line
+    fields=$(od -An -tu4 --endian=big -N100 "$1" | tr -s ' \n' ' ')
+    read -r -a header <<<"$fields"
+    ncolors=${header[19]} line=${header[12]}
+    od -An -tx4 -j $((header[0] + ncolors * 12 + $3 * line + $2 * 4)) -N4 "$1" | tr -d ' '
+}
+
+# no_scroll_bars WINDOW: the strips along the client area's right and bottom
+# edges, where scroll bars would stand, are all the empty background.
+no_scroll_bars() {
+    local info w h dump background x y
+    info=$(xwininfo -id "$1") || return 1
+    w=$(awk '/Width:/ {print $NF}' <<<"$info")
+    h=$(awk '/Height:/ {print $NF}' <<<"$info")
+    dump="$scratch/window.xwd"
+    xwd -silent -id "$1" -out "$dump" || return 1
+    background=$(pixel_at "$dump" $((w - 100)) 10)
+    for ((y = 5; y < h; y += 25)); do
+        [ "$(pixel_at "$dump" $((w - 6)) "$y")" = "$background" ] || return 1
+    done
+    for ((x = 5; x < w; x += 25)); do
+        [ "$(pixel_at "$dump" "$x" $((h - 6)))" = "$background" ] || return 1
+    done
+}
 
 start_program() {
     "$program" >"$scratch/program.log" 2>&1 &
@@ -250,5 +277,29 @@ if start_program; then
     check "a click on Close ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
 else
     fail "a fresh start shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+
+# --- third run: 144 pixels per inch --------------------------------------------
+
+# The window, its font and its tables grow by 144/96, the controls with the font.
+if QT_FONT_DPI=144 start_program; then
+    pass "a start at 144 dpi shows the main window"
+    wait_for 5 is_active "$main"
+    check "at 144 dpi the window is framed at 290,259, 1218x918" "it is at $(outer_geometry "$main")" \
+        wait_for 5 eval '[ "$(outer_geometry "$main")" = "290,259 1218x918" ]'
+    sleep 0.5
+    check "at 144 dpi the window shows no scroll bars" "" no_scroll_bars "$main"
+    # The user's size holds, through a move too, and scroll bars then reach the controls.
+    xdotool windowsize --sync "$main" 700 500
+    xdotool windowmove --sync "$main" 100 80
+    sleep 0.5
+    check "a size the user gives holds after a move" "it is $(xwininfo -id "$main" | awk '/Width:|Height:/ {printf "%s ", $NF}')" \
+        eval 'xwininfo -id "$main" | grep -q "Width: 700" && xwininfo -id "$main" | grep -q "Height: 500"'
+    check "a window too small for its controls shows scroll bars" "" eval '! no_scroll_bars "$main"'
+    xdotool key --clearmodifiers alt+F4
+    await_exit 10
+    check "at 144 dpi Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+else
+    fail "a start at 144 dpi shows the main window" "$(tail -n 5 "$scratch/program.log")"
 fi
 finish

@@ -6,9 +6,9 @@ packages=(
   build-essential cmake ninja-build locales
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libxcb1-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   libbenchmark-dev libeigen3-dev
-  xvfb xdotool x11-utils openbox xclip
+  xvfb xdotool x11-utils x11-apps openbox xclip
   dbus at-spi2-core python3-pyatspi
   qt6-wayland
   desktop-file-utils appstream

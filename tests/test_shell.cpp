@@ -174,6 +174,8 @@ private slots:
     void failuresReachTheBox();
     void boxTextFollowsFullStopRule_data();
     void boxTextFollowsFullStopRule();
+    void longQuotedTextIsShortened_data();
+    void longQuotedTextIsShortened();
     void titleFromProgramFile_data();
     void titleFromProgramFile();
     void foreignFailuresAreReported_data();
@@ -311,6 +313,58 @@ void TestShell::boxTextFollowsFullStopRule()
         [&] { Application->dispatch([&] { throw EConvertError(message.toStdU16String()); }); });
     QCOMPARE(seen.count, 1);
     QCOMPARE(seen.text, text);
+}
+
+void TestShell::longQuotedTextIsShortened_data()
+{
+    QTest::addColumn<QString>("quoted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("shortened");
+
+    const QString value = "' is not a valid floating point value";
+    const QString digits = QString("0123456789").repeated(100000);
+    QTest::newRow("1000 characters, as they are") << digits.left(1000 - 1 - value.size()) << value << false;
+    QTest::newRow("1001 characters") << digits.left(1001 - 1 - value.size()) << value << true;
+    QTest::newRow("a megabyte") << digits.left(1 << 20) << value << true;
+    QTest::newRow("apostrophes inside") << ("'" + digits.left(3000) + "'") << value << true;
+    QTest::newRow("astral characters") << QString("𝟘𝟙").repeated(1000) << value << true;
+    QTest::newRow("integer message") << digits.left(5000) << QString("' is not a valid integer value") << true;
+    QTest::newRow("full stop after the quote") << digits.left(5000) << QString("'.") << true;
+}
+
+// A huge typed text would hold the box up for seconds; its two ends are
+// enough to recognise it.
+void TestShell::longQuotedTextIsShortened()
+{
+    QFETCH(QString, quoted);
+    QFETCH(QString, after);
+    QFETCH(bool, shortened);
+
+    const QString message = "'" + quoted + after;
+    const QString fullStop = after.endsWith('.') ? "" : ".";
+    const QString text = TApplication::boxText(message);
+    if (!shortened) {
+        QCOMPARE(text, message + fullStop);
+    } else {
+        // At most 1000 characters; fewer only where a surrogate pair was kept whole.
+        QVERIFY(text.size() - fullStop.size() <= 1000);
+        QVERIFY(text.size() - fullStop.size() >= 998);
+        QVERIFY(text.isValidUtf16());
+        QVERIFY(text.endsWith(after + fullStop));
+        const qsizetype cut = text.indexOf(u'…');
+        const QString head = text.mid(1, cut - 1);
+        const QString tail = text.mid(cut + 1, text.size() - fullStop.size() - after.size() - cut - 1);
+        QVERIFY(quoted.startsWith(head));
+        QVERIFY(quoted.endsWith(tail));
+        QVERIFY(qAbs(head.size() - tail.size()) <= 2);
+    }
+
+    // The box shows the text at once, and copying from it gives what it shows.
+    const SeenBox seen =
+        AnswerBoxes([&] { Application->dispatch([&] { throw EConvertError(message.toStdU16String()); }); });
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.text, text);
+    QVERIFY(seen.copied.contains("\n" + text + "\n"));
 }
 
 void TestShell::titleFromProgramFile_data()

@@ -5,12 +5,16 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
 
 #include <climits>
 #include <limits>
@@ -39,7 +43,18 @@ private slots:
     void layoutAtDesignedDensity();
     void scalingRule_data();
     void scalingRule();
-    void layoutAtHigherDensity();
+    void layoutAtDensity_data();
+    void layoutAtDensity();
+    void textsFitAtDensity_data();
+    void textsFitAtDensity();
+    void textsThatDoNotFitAreElided_data();
+    void textsThatDoNotFitAreElided();
+    void hoverShowsFullText();
+    void solutionToolTipHasAllDigits();
+    void resizeAndMaximizeHold();
+    void tablesScrollTogether_data();
+    void tablesScrollTogether();
+    void matrixHeadersShowNumbers();
 
     void solvesTypedSystem();
     void emptyCellFailsBeforeSolving();
@@ -67,6 +82,7 @@ private:
     void setOrder(const QString &text);
     void typeSystem(const QList<QStringList> &a, const QStringList &b);
     QStringList solution() const;
+    static void densityRows();
 
     std::unique_ptr<TApplication> application_;
     std::unique_ptr<TForm1> form_;
@@ -163,13 +179,22 @@ void TestWindow::startState()
 
 void TestWindow::fontAndMeasuredHeight()
 {
+    // The face embedded in the program, not one found on the system.
+    QVERIFY(QFile::exists(":/fonts/DejaVuSansCondensed-Bold.ttf"));
+    QVERIFY2(WindowFontFamily() == "DejaVu Sans Condensed", "the embedded font did not load");
     const QFontInfo info(form_->font());
-    QCOMPARE(info.family(), "DejaVu Sans");
+    QCOMPARE(info.family(), "DejaVu Sans Condensed");
+    QCOMPARE(info.styleName(), "Condensed Bold");
     QVERIFY(info.bold());
     QCOMPARE(info.pixelSize(), 24);
     QCOMPARE(form_->textHeight(), 28);
     for (QWidget *control : std::initializer_list<QWidget *>{form_->Edit1, form_->StringGrid1, form_->BitBtn1})
-        QCOMPARE(QFontInfo(control->font()).family(), "DejaVu Sans");
+        QCOMPARE(QFontInfo(control->font()).family(), "DejaVu Sans Condensed");
+    // Narrow enough for the label before Button1 and for a result with an exponent in X.
+    const QFontMetrics metrics(form_->font());
+    QCOMPARE(metrics.boundingRect("0").height() <= 28, true);
+    QVERIFY(metrics.horizontalAdvance("Порядок СЛАУ") < 209 - 15);
+    QVERIFY(metrics.horizontalAdvance("-1.23457E6") + 4 <= 145);
 }
 
 void TestWindow::layoutAtDesignedDensity()
@@ -210,28 +235,353 @@ void TestWindow::scalingRule()
     QCOMPARE(Scaling::ScaleBounds(designed, textHeight, 29), scaled);
 }
 
-void TestWindow::layoutAtHigherDensity()
+// The window, its cells and its font grow with the density; the controls by
+// the measured height of "0" against the 29 the layout was made for.
+void TestWindow::densityRows()
 {
-    QCOMPARE(Scaling::FontPixelHeight(24, 120), 30);
-    QCOMPARE(Scaling::FontPixelHeight(24, 144), 36);
-    QCOMPARE(Scaling::FontPixelHeight(24, 96), 24);
+    QTest::addColumn<int>("density");
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<int>("textHeight");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("rowHeight");
+    QTest::addColumn<QList<int>>("colWidths");
+    QTest::addColumn<QList<QRect>>("controls"); // Button1, Button2, BitBtn1, StringGrid1-3, Edit1
 
-    TForm1 f(120);
-    QCOMPARE(f.font().pixelSize(), 30);
-    const int h = f.textHeight();
-    QCOMPARE(h, QFontMetrics(f.font()).height());
-    QCOMPARE(f.StringGrid3->geometry(), Scaling::ScaleBounds(QRect(576, 120, 161, 344), h, 29));
-    QCOMPARE(f.Edit1->height(), h + 8);
-    QCOMPARE(f.StringGrid1->defaultRowHeight(), 33);
-    QCOMPARE(f.StringGrid3->defaultColWidth(), 145);
+    QTest::newRow("96") << 96 << 24 << 28 << QSize(812, 612) << 33 << QList<int>{64, 64, 145}
+                        << QList<QRect>{{209, 15, 340, 79}, {116, 463, 209, 40}, {363, 463, 225, 40},
+                                        {8, 116, 426, 325}, {456, 116, 86, 326}, {556, 116, 156, 332},
+                                        {15, 46, 86, 36}};
+    QTest::newRow("108") << 108 << 27 << 31 << QSize(914, 689) << 37 << QList<int>{72, 72, 163}
+                         << QList<QRect>{{231, 17, 377, 87}, {128, 513, 232, 44}, {402, 513, 249, 44},
+                                         {9, 128, 471, 361}, {505, 128, 95, 362}, {616, 128, 172, 368},
+                                         {17, 51, 95, 39}};
+    QTest::newRow("120") << 120 << 30 << 35 << QSize(1015, 765) << 41 << QList<int>{80, 80, 181}
+                         << QList<QRect>{{261, 19, 426, 98}, {145, 579, 262, 50}, {454, 579, 281, 50},
+                                         {10, 145, 532, 407}, {570, 145, 107, 408}, {695, 145, 194, 415},
+                                         {19, 58, 108, 43}};
+    QTest::newRow("144") << 144 << 36 << 41 << QSize(1218, 918) << 50 << QList<int>{96, 96, 218}
+                         << QList<QRect>{{305, 23, 499, 114}, {170, 679, 306, 58}, {532, 679, 329, 58},
+                                         {11, 170, 624, 476}, {667, 170, 126, 478}, {814, 170, 228, 486},
+                                         {23, 68, 125, 49}};
+    QTest::newRow("168") << 168 << 42 << 49 << QSize(1421, 1071) << 58 << QList<int>{112, 112, 254}
+                         << QList<QRect>{{365, 27, 596, 137}, {203, 811, 366, 69}, {635, 811, 394, 69},
+                                         {14, 203, 745, 569}, {798, 203, 150, 571}, {973, 203, 272, 581},
+                                         {27, 81, 150, 57}};
+    QTest::newRow("192") << 192 << 48 << 56 << QSize(1624, 1224) << 66 << QList<int>{128, 128, 290}
+                         << QList<QRect>{{417, 31, 682, 156}, {232, 927, 419, 79}, {726, 927, 450, 79},
+                                         {15, 232, 852, 650}, {911, 232, 172, 652}, {1112, 232, 311, 664},
+                                         {31, 93, 172, 64}};
+}
+
+void TestWindow::layoutAtDensity_data()
+{
+    densityRows();
+}
+
+void TestWindow::layoutAtDensity()
+{
+    QFETCH(int, density);
+    QFETCH(int, fontHeight);
+    QFETCH(int, textHeight);
+    QFETCH(QSize, window);
+    QFETCH(int, rowHeight);
+    QFETCH(QList<int>, colWidths);
+    QFETCH(QList<QRect>, controls);
+
+    TForm1 f(density);
+    QCOMPARE(f.font().pixelSize(), fontHeight);
+    QCOMPARE(f.textHeight(), textHeight);
+    QCOMPARE(QFontMetrics(f.font()).height(), textHeight);
+    const QList<QWidget *> placed = {f.Button1, f.Button2, f.BitBtn1, f.StringGrid1, f.StringGrid2, f.StringGrid3,
+                                     f.Edit1};
+    for (int i = 0; i < placed.size(); ++i)
+        QCOMPARE(placed[i]->geometry(), controls[i]);
+    QCOMPARE(f.Label1->pos(), QPoint(controls.last().x(), controls[0].y()));
+    QVERIFY(f.Label1->geometry().right() < f.Button1->x()); // "Порядок СЛАУ" ends before the button
+    const QList<TStringGrid *> grids = {f.StringGrid1, f.StringGrid2, f.StringGrid3};
+    for (int i = 0; i < grids.size(); ++i) {
+        QCOMPARE(grids[i]->defaultRowHeight(), rowHeight);
+        QCOMPARE(grids[i]->defaultColWidth(), colWidths[i]);
+    }
+
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.frameGeometry().size(), window);
+    // Everything fits: no scroll bars, in the window or in the tables at order 2.
+    auto *area = f.findChild<QScrollArea *>();
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(f.clientArea()->width() <= area->viewport()->width());
+    QVERIFY(f.clientArea()->height() <= area->viewport()->height());
+    for (TStringGrid *grid : grids) {
+        QVERIFY(!grid->verticalScrollBar()->isVisible());
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+    }
+}
+
+void TestWindow::textsFitAtDensity_data()
+{
+    densityRows();
+}
+
+// Measured with the embedded font, as the tables draw them.
+void TestWindow::textsFitAtDensity()
+{
+    QFETCH(int, density);
+    QFETCH(int, rowHeight);
+    TForm1 f(density);
+    const QFontMetrics metrics(f.StringGrid3->font());
+    QVERIFY(metrics.height() + 4 <= rowHeight);
+
+    f.StringGrid1->setCell(1, 1, "2");
+    f.StringGrid1->setCell(2, 1, "1");
+    f.StringGrid1->setCell(1, 2, "1");
+    f.StringGrid1->setCell(2, 2, "3");
+    f.StringGrid2->setCell(0, 1, "3");
+    f.StringGrid2->setCell(0, 2, "5");
+    f.Button2->click();
+    QVERIFY(reports_.texts.isEmpty());
+    QCOMPARE(f.StringGrid3->cell(0, 1), "0.8000");
+    QCOMPARE(f.StringGrid3->cell(0, 2), "1.4000");
+    f.StringGrid3->setCell(0, 3, "-1.23457E6");
+    f.StringGrid3->setRowCount(4);
+
+    const struct {
+        TStringGrid *grid;
+        int col, row;
+    } cells[] = {{f.StringGrid1, 0, 0}, {f.StringGrid2, 0, 0}, {f.StringGrid3, 0, 0}, {f.StringGrid3, 0, 1},
+                 {f.StringGrid3, 0, 2}, {f.StringGrid3, 0, 3}, {f.StringGrid1, 0, 2}, {f.StringGrid1, 2, 0}};
+    for (const auto &c : cells) {
+        const QString text = c.grid->shownText(c.col, c.row);
+        QVERIFY2(!text.contains(u'…'), qPrintable(text));
+        QVERIFY2(metrics.horizontalAdvance(text) + 4 <= c.grid->defaultColWidth(), qPrintable(text));
+        if (!c.grid->cell(c.col, c.row).isEmpty())
+            QCOMPARE(text, c.grid->cell(c.col, c.row));
+    }
+}
+
+void TestWindow::textsThatDoNotFitAreElided_data()
+{
+    QTest::addColumn<int>("density");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("long coefficient in A") << 96 << "A" << 1 << 1 << "123456789012345678901234567890";
+    QTest::newRow("long right-hand side in B") << 144 << "B" << 0 << 2 << "-0.000000000000000000000001";
+    QTest::newRow("smallest exponent in X") << 96 << "X" << 0 << 1 << "-1.23457E-4950";
+    QTest::newRow("seven integer digits in X") << 96 << "X" << 0 << 2 << "-599998.0000";
+    QTest::newRow("wide letters in a fixed cell") << 120 << "A" << 0 << 0 << "WWWWWWWWW";
+    QTest::newRow("astral characters") << 192 << "B" << 0 << 1 << QString("𝟘").repeated(40);
+    QTest::newRow("a megabyte") << 96 << "A" << 2 << 2 << QString(1 << 20, u'7');
+}
+
+// Never cut silently: a text that does not fit ends in "…" within its cell.
+void TestWindow::textsThatDoNotFitAreElided()
+{
+    QFETCH(int, density);
+    QFETCH(QString, table);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+
+    TForm1 f(density);
+    TStringGrid *grid = table == "A" ? f.StringGrid1 : table == "B" ? f.StringGrid2 : f.StringGrid3;
+    grid->setCell(col, row, text);
+    const QString shown = grid->shownText(col, row);
+    QVERIFY(shown.endsWith(u'…'));
+    QVERIFY(shown.size() > 1);
+    QVERIFY(text.startsWith(shown.chopped(1)));
+    QVERIFY(shown.isValidUtf16());
+    QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(shown) + 4 <= grid->defaultColWidth());
+
+    const QString tip = grid->cellToolTip(col, row);
+    if (text.size() <= 1000) {
+        QCOMPARE(tip, text);
+    } else {
+        // A huge text is shortened in its middle for the tooltip.
+        QCOMPARE(tip.size(), 1000);
+        QCOMPARE(tip.indexOf(u'…'), 500);
+        QVERIFY(text.startsWith(tip.left(500)) && text.endsWith(tip.mid(501)));
+    }
+}
+
+void TestWindow::hoverShowsFullText()
+{
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    TStringGrid *grid = form_->StringGrid1;
+    const QString longText = "3.14159265358979323846";
+    grid->setCell(1, 1, longText);
+    grid->setCell(2, 1, "2");
+    QWidget *viewport = grid->viewport();
+    const auto hover = [&](int col, int row) {
+        const QPoint at((col + 0.5) * (grid->defaultColWidth() + 1), (row + 0.5) * (grid->defaultRowHeight() + 1));
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+    };
+    hover(1, 1);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains(longText));
+    // A text that fits has no tooltip.
+    hover(2, 1);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QVERIFY(grid->cellToolTip(2, 1).isEmpty());
+    // Markup in a cell is shown as typed.
+    grid->setCell(1, 2, "<b>1</b>234567890");
+    hover(1, 2);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().contains("&lt;b&gt;1&lt;/b&gt;234567890"));
+    QToolTip::hideText();
+}
+
+// Hovering over X gives the value itself, to 21 digits, even after a failed
+// solve has overwritten part of the module's vector.
+void TestWindow::solutionToolTipHasAllDigits()
+{
+    TStringGrid *x = form_->StringGrid3;
+    QVERIFY(x->cellToolTip(0, 1).isEmpty()); // nothing solved yet
+    typeSystem({{"4", "0"}, {"0", "8"}}, {"2", "2"});
+    form_->Button2->click();
+    QCOMPARE(solution(), QStringList({"0.5000", "0.2500"}));
+    QCOMPARE(x->cellToolTip(0, 1), "5.00000000000000000000E-1");
+    QCOMPARE(x->cellToolTip(0, 2), "2.50000000000000000000E-1");
+    QVERIFY(x->cellToolTip(0, 0).isEmpty());
+
+    // Overflow in x1, after x2 = 1 has been stored.
+    typeSystem({{"1E-4000", "0"}, {"0", "1"}}, {"1E4000", "1"});
+    form_->Button2->click();
+    QCOMPARE(reports_.texts, QStringList("Floating point overflow."));
+    QCOMPARE(VectorX[2], 1.0L);
+    QCOMPARE(solution(), QStringList({"0.5000", "0.2500"}));
+    QCOMPARE(x->cellToolTip(0, 2), "2.50000000000000000000E-1");
+
+    // An elided result shows its full text first, then its digits.
+    typeSystem({{"1", "0"}, {"0", "3"}}, {"-18446744073709551616", "1"}); // -2^64 and 1/3
+    form_->Button2->click();
+    QCOMPARE(x->cell(0, 1), "-1.84467E19");
+    QVERIFY(x->shownText(0, 1).endsWith(u'…'));
+    QCOMPARE(x->cellToolTip(0, 1), "-1.84467E19\n-1.84467440737095516160E19");
+    QCOMPARE(x->cellToolTip(0, 2), "3.33333333333333333342E-1");
+}
+
+// The stored size is the size the window opens with, not one it keeps.
+void TestWindow::resizeAndMaximizeHold()
+{
+    TForm1 &f = *form_;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QCOMPARE(f.frameGeometry().size(), QSize(812, 612));
-    // The controls now reach past the client area, which scrolls to them.
-    QWidget *client = f.clientArea();
-    QVERIFY(client->height() > f.height() || client->width() > f.width());
-    QScrollBar *vertical = f.findChild<QScrollArea *>()->verticalScrollBar();
-    QVERIFY(vertical->isVisible());
+    const QRect button2 = f.Button2->geometry();
+
+    f.resize(1000, 700);
+    QTRY_COMPARE(f.size(), QSize(1000, 700));
+    f.move(40, 30);
+    QTest::qWait(20);
+    QCOMPARE(f.size(), QSize(1000, 700));
+    f.resize(500, 400);
+    f.move(60, 50);
+    QTest::qWait(20);
+    QCOMPARE(f.size(), QSize(500, 400));
+    QCOMPARE(f.Button2->geometry(), button2);
+    QCOMPARE(f.clientArea()->pos(), QPoint(0, 0));
+
+    f.showMaximized();
+    QTRY_VERIFY(f.isMaximized());
+    QTRY_VERIFY(f.size() != QSize(500, 400));
+    const QSize maximized = f.size();
+    QTest::qWait(20);
+    QVERIFY(f.isMaximized());
+    QCOMPARE(f.size(), maximized);
+    QCOMPARE(f.Button2->geometry(), button2);
+}
+
+void TestWindow::tablesScrollTogether_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("by");
+    for (const char *table : {"A", "B", "X"})
+        for (const char *by : {"bar", "wheel", "keys"})
+            QTest::addRow("%s by %s", table, by) << table << by;
+}
+
+void TestWindow::tablesScrollTogether()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, by);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    setOrder("30");
+    const QList<TStringGrid *> grids = {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3};
+    TStringGrid *scrolled = grids[table == "A" ? 0 : table == "B" ? 1 : 2];
+    for (TStringGrid *grid : grids)
+        QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
+
+    if (by == "bar") {
+        scrolled->verticalScrollBar()->setValue(10);
+    } else if (by == "wheel") {
+        QWidget *viewport = scrolled->viewport();
+        const QPoint at = viewport->rect().center();
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, {0, -240}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    } else {
+        scrolled->setFocus();
+        QTest::keyClick(scrolled, Qt::Key_PageDown);
+        QTest::keyClick(scrolled, Qt::Key_Down);
+    }
+    const int top = scrolled->topRow();
+    QVERIFY(top > 1);
+    for (TStringGrid *grid : grids)
+        QCOMPARE(grid->topRow(), top);
+
+    // And back to the first row from another table.
+    TStringGrid *other = grids[(grids.indexOf(scrolled) + 1) % 3];
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Home, Qt::ControlModifier);
+    for (TStringGrid *grid : grids)
+        QCOMPARE(grid->topRow(), 1);
+}
+
+// Numbers in A's header cells, painted only: the texts stay as they are.
+void TestWindow::matrixHeadersShowNumbers()
+{
+    setOrder("12");
+    TStringGrid *a = form_->StringGrid1;
+    for (int i = 1; i <= 12; ++i) {
+        QCOMPARE(a->shownText(0, i), QString::number(i));
+        QCOMPARE(a->shownText(i, 0), QString::number(i));
+        QVERIFY(a->cell(0, i).isEmpty());
+        QVERIFY(a->cell(i, 0).isEmpty());
+        QCOMPARE(a->shownText(i, i), QString());
+    }
+    QCOMPARE(a->shownText(0, 0), "   A");
+    QCOMPARE(form_->StringGrid2->shownText(0, 0), "   B");
+    QCOMPARE(form_->StringGrid2->shownText(0, 5), QString());
+    QCOMPARE(form_->StringGrid3->shownText(0, 5), QString());
+
+    // Drawn in the header's text colour.
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    const QImage image = a->viewport()->grab().toImage();
+    const QColor ink = a->palette().color(QPalette::WindowText);
+    const auto inked = [&](int col, int row) {
+        int count = 0;
+        const int w = a->defaultColWidth() + 1, h = a->defaultRowHeight() + 1;
+        for (int y = row * h; y < row * h + h - 1; ++y)
+            for (int x = col * w; x < col * w + w - 1; ++x)
+                count += image.pixelColor(x, y) == ink;
+        return count;
+    };
+    QVERIFY(inked(0, 3) > 10);
+    QVERIFY(inked(3, 0) > 10);
+    QCOMPARE(inked(3, 3), 0);
+
+    // Without a fixed row or column there is nowhere to number.
+    setOrder("0");
+    setOrder("3");
+    QCOMPARE(a->shownText(0, 2), QString());
 }
 
 void TestWindow::solvesTypedSystem()

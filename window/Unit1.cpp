@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResource>
 
 #include <cstdint>
 #include <limits>
@@ -32,19 +33,16 @@ constexpr int LayoutTextHeight = 29; // "0" in the window font at 96 pixels per 
 
 struct GridSettings {
     int colCount, rowCount, fixedCols, fixedRows, colWidth, rowHeight;
-    bool editing;
+    bool editing, headerNumbers;
+    QSize cell() const { return {colWidth, rowHeight}; }
 };
-constexpr GridSettings MatrixGrid{5, 5, 1, 1, 64, 33, true};
-constexpr GridSettings VectorGrid{1, 5, 0, 1, 64, 33, true};
-constexpr GridSettings SolutionGrid{1, 5, 0, 1, 145, 33, false};
+constexpr GridSettings MatrixGrid{5, 5, 1, 1, 64, 33, true, true};
+constexpr GridSettings VectorGrid{1, 5, 0, 1, 64, 33, true, false};
+constexpr GridSettings SolutionGrid{1, 5, 0, 1, 145, 33, false, false};
 
 QFont WindowFont()
 {
-    // Chosen by file, not left to font matching, so text measures the same everywhere.
-    static const bool loaded =
-        QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf") >= 0;
-    Q_UNUSED(loaded);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(WindowFontFamily());
     font.setPixelSize(FontPixelHeight);
     font.setBold(true);
     return font;
@@ -60,6 +58,7 @@ TStringGrid *CreateGrid(const GridSettings &s, QWidget *parent)
     grid->setDefaultColWidth(s.colWidth);
     grid->setDefaultRowHeight(s.rowHeight);
     grid->setEditingEnabled(s.editing);
+    grid->setHeaderNumbers(s.headerNumbers);
     return grid;
 }
 
@@ -80,6 +79,21 @@ void NameGrid(TStringGrid *grid, const QString &name, const QString &letter)
 
 } // namespace
 
+QString WindowFontFamily()
+{
+    // Embedded rather than looked up, so that text measures the same on every system.
+    static const QString family = [] {
+        // Stored uncompressed, the face is read in place rather than copied.
+        const QResource face(QStringLiteral(":/fonts/DejaVuSansCondensed-Bold.ttf"));
+        if (!face.isValid() || face.compressionAlgorithm() != QResource::NoCompression)
+            return QString();
+        const int id = QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(face.data()), face.size()));
+        return id < 0 ? QString() : QStringLiteral("DejaVu Sans Condensed");
+    }();
+    return family;
+}
+
 TForm1::TForm1(QWidget *parent) : TForm1(0, parent) {}
 
 TForm1::TForm1(int density, QWidget *parent) : TForm(parent)
@@ -95,9 +109,9 @@ TForm1::TForm1(int density, QWidget *parent) : TForm(parent)
         {Button1, {216, 16, 353, 81}},
         {Button2, {120, 480, 217, 41}},
         {BitBtn1, {376, 480, 233, 41}},
-        {StringGrid1, {8, 120, 441, 337}},
-        {StringGrid2, {472, 120, 89, 338}},
-        {StringGrid3, {576, 120, 161, 344}},
+        {StringGrid1, {8, 120, 441, 337}, Placement::Stored, MatrixGrid.cell()},
+        {StringGrid2, {472, 120, 89, 338}, Placement::Stored, VectorGrid.cell()},
+        {StringGrid3, {576, 120, 161, 344}, Placement::Stored, SolutionGrid.cell()},
     };
     if (density > 0)
         placeControls(layout, density);
@@ -134,6 +148,29 @@ void TForm1::bindEvents()
 {
     connect(Button1, &TButton::clicked, this, [this] { Application->dispatch([this] { Button1Click(); }); });
     connect(Button2, &TButton::clicked, this, [this] { Application->dispatch([this] { Button2Click(); }); });
+    for (TStringGrid *grid : {StringGrid1, StringGrid2, StringGrid3})
+        connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
+    StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
+}
+
+// The three tables show the same equations.
+void TForm1::alignRows(const TStringGrid *scrolled, int topRow)
+{
+    if (aligningRows_)
+        return;
+    aligningRows_ = true;
+    for (TStringGrid *grid : {StringGrid1, StringGrid2, StringGrid3})
+        if (grid != scrolled)
+            grid->setTopRow(topRow);
+    aligningRows_ = false;
+}
+
+// A solution's value in full, as far as 21 significant digits tell it.
+QString TForm1::solutionToolTip(int col, int row) const
+{
+    if (col != 0 || row < 1 || row > MaxOrder || !shown_[row])
+        return {};
+    return QString::fromStdU16String(FullText(shownX_[row], FormatSettings::DecimalSeparator()));
 }
 
 void TForm1::FormCreate()
@@ -170,6 +207,9 @@ void TForm1::Button2Click()
                             [this](int i) { return TextOf(StringGrid2->cell(0, i)); }};
     const std::vector<std::u16string> solution =
         SolveTexts(texts, FormatSettings::DecimalSeparator(), {MatrixA, VectorB, VectorX});
-    for (int i = 1; i <= Order; ++i)
+    for (int i = 1; i <= Order; ++i) {
         StringGrid3->setCell(0, i, QString::fromStdU16String(solution[i - 1]));
+        shownX_[i] = VectorX[i];
+        shown_[i] = true;
+    }
 }

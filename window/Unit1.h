@@ -34,7 +34,19 @@ public:
 private:
     void createControls();
     void bindEvents();
+    void alignRows(const TStringGrid *scrolled, int topRow);
+    QString solutionToolTip(int col, int row) const;
+
+    // The values whose texts the last solves wrote into StringGrid3, row by
+    // row: a failed solve may leave VectorX half overwritten.
+    TVector shownX_;
+    bool shown_[MaxOrder + 1] = {};
+    bool aligningRows_ = false;
 };
+
+// The window's face, embedded in the program; its family, or an empty text
+// when it could not be loaded.
+QString WindowFontFamily();
 
 extern TForm1 *Form1;
 
