@@ -43,14 +43,16 @@ inline long double Product(long double x, long double y) { return Checked(x * y,
 inline long double Sum(long double x, long double y) { return Checked(x + y, x, y); }
 inline long double Difference(long double x, long double y) { return Checked(x - y, x, y); }
 
-[[gnu::cold, gnu::noinline]] inline long double MulSubNonFinite(const long double &x, long double m, const long double &y)
+// Repeat a non-finite x − m·y or x + m·y step by step, to raise the failure
+// of the step that failed (none when an operand was already not finite).
+[[gnu::cold, gnu::noinline]] inline void RaiseMulSubFailure(const long double &x, long double m, const long double &y)
 {
-    return Difference(x, Product(m, y));
+    Difference(x, Product(m, y));
 }
 
-[[gnu::cold, gnu::noinline]] inline long double MulAddNonFinite(const long double &x, long double m, const long double &y)
+[[gnu::cold, gnu::noinline]] inline void RaiseMulAddFailure(const long double &x, long double m, const long double &y)
 {
-    return Sum(x, Product(m, y));
+    Sum(x, Product(m, y));
 }
 
 // target = target − m·y, the product rounded before the subtraction. A finite
@@ -60,7 +62,7 @@ inline void MulSub(long double &target, long double m, const long double &y)
 {
     const long double r = target - m * y;
     if (!std::isfinite(r)) [[unlikely]]
-        MulSubNonFinite(target, m, y);
+        RaiseMulSubFailure(target, m, y);
     target = r;
 }
 
@@ -69,7 +71,7 @@ inline void MulAdd(long double &target, long double m, const long double &y)
 {
     const long double r = target + m * y;
     if (!std::isfinite(r)) [[unlikely]]
-        MulAddNonFinite(target, m, y);
+        RaiseMulAddFailure(target, m, y);
     target = r;
 }
 

@@ -1,6 +1,7 @@
 #include "biblio.h"
 
 #include "ExtendedOps.h"
+#include "OverflowBound.h"
 
 #include <emmintrin.h>
 
@@ -11,39 +12,6 @@
 using namespace ExtendedOps;
 
 namespace {
-
-// The largest biased exponent in a[1..n][1..n] and b[1..n], 32767 if any is
-// an infinity or a NaN. An extended value fills 16 bytes, its sign and
-// exponent in the fifth 16-bit word; SSE2 folds whole values, masked to the
-// exponent, so the scan costs a few instructions a value.
-unsigned LargestExponent(const TMatrix &a, const TVector &b, int n)
-{
-    const __m128i exponentBits = _mm_set_epi16(0, 0, 0, 0x7FFF, 0, 0, 0, 0);
-    const auto exponent = [&](const long double &value) {
-        return _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i *>(&value)), exponentBits);
-    };
-    __m128i even = _mm_setzero_si128();
-    __m128i odd = _mm_setzero_si128();
-    for (int i = 1; i <= n; ++i) {
-        const long double *row = &a[i][1];
-        int j = 0;
-        for (; j + 1 < n; j += 2) {
-            even = _mm_max_epi16(exponent(row[j]), even);
-            odd = _mm_max_epi16(exponent(row[j + 1]), odd);
-        }
-        if (j < n)
-            even = _mm_max_epi16(exponent(row[j]), even);
-        odd = _mm_max_epi16(exponent(b[i]), odd);
-    }
-    return unsigned(_mm_extract_epi16(_mm_max_epi16(even, odd), 4));
-}
-
-// With partial pivoting no multiplier exceeds 1 in magnitude, so a step of
-// the elimination at most doubles the largest magnitude in A and B, rounding
-// included. An entry with biased exponent e is below 2^(e − 16382); so when
-// the largest is at most 32764 − N, every value stays below 2^(16381) and
-// nothing in the elimination can overflow.
-bool EliminationCannotOverflow(unsigned largest, int n) { return largest <= 32764u - unsigned(n); }
 
 // The bound on |x[j]| under which a row of the back substitution cannot
 // overflow: its entries are below 2^(largest − 16383 + N), its up to 29
@@ -124,6 +92,38 @@ void BackSubstitute(const TMatrix &a, const TVector &b, int n, TVector &x, long 
 }
 
 } // namespace
+
+// An extended value fills 16 bytes, its sign and exponent in the fifth 16-bit
+// word; SSE2 folds whole values, masked to the exponent, so the scan costs a
+// few instructions a value.
+unsigned LargestExponent(const TMatrix &a, const TVector &b, int n)
+{
+    const __m128i exponentBits = _mm_set_epi16(0, 0, 0, 0x7FFF, 0, 0, 0, 0);
+    const auto exponent = [&](const long double &value) {
+        return _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i *>(&value)), exponentBits);
+    };
+    __m128i even = _mm_setzero_si128();
+    __m128i odd = _mm_setzero_si128();
+    for (int i = 1; i <= n; ++i) {
+        const long double *row = &a[i][1];
+        int j = 0;
+        for (; j + 1 < n; j += 2) {
+            even = _mm_max_epi16(exponent(row[j]), even);
+            odd = _mm_max_epi16(exponent(row[j + 1]), odd);
+        }
+        if (j < n)
+            even = _mm_max_epi16(exponent(row[j]), even);
+        odd = _mm_max_epi16(exponent(b[i]), odd);
+    }
+    return unsigned(_mm_extract_epi16(_mm_max_epi16(even, odd), 4));
+}
+
+// With partial pivoting no multiplier exceeds 1 in magnitude, so a step of
+// the elimination at most doubles the largest magnitude in A and B, rounding
+// included. An entry with biased exponent e is below 2^(e − 16382); so when
+// the largest is at most 32764 − N, every value stays below 2^16381 after the
+// N − 1 steps and nothing in the elimination can overflow.
+bool EliminationCannotOverflow(unsigned largest, int n) { return largest <= 32764u - unsigned(n); }
 
 void GaussSolve(TMatrix A, TVector B, int N, TVector &X)
 {

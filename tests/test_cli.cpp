@@ -2,6 +2,7 @@
 #include "FormatSettings.h"
 #include "SolveTexts.h"
 #include "SystemText.h"
+#include "TestSupport.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -48,8 +49,6 @@ Outcome Run(const QStringList &arguments, const QByteArray &input = {}, const QS
         qFatal("%s did not end normally", qPrintable(Program));
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
-
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // A well-conditioned 30 × 30 system whose solution needs every digit.
 QByteArray LargeSystem(char separator)

@@ -1,7 +1,8 @@
-#include "Exceptions.h"
 #include "ExactDecimal.h"
+#include "Exceptions.h"
 #include "NumberText.h"
 #include "PowersOfTen.h"
+#include "TestSupport.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -22,8 +23,6 @@
 namespace {
 
 std::u16string U16(const QString &text) { return text.toStdU16String(); }
-
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // The value nearest to a decimal text, from the C library under the C locale.
 long double Nearest(const char *text)

@@ -1,6 +1,7 @@
 #include "Exceptions.h"
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
+#include "TestSupport.h"
 
 #include <QTest>
 
@@ -37,11 +38,7 @@ void TestPlatform::failureMessages()
 
 void TestPlatform::floatEnvironmentIsReset()
 {
-    std::uint16_t other = 0x0C7F; // single precision, round toward zero
-    asm volatile("fldcw %0" : : "m"(other));
-    volatile long double zero = 0;
-    volatile long double junk = 1 / zero;
-    (void)junk;
+    DisturbFloatEnvironment();
     ResetFloatEnvironment();
     QCOMPARE(FloatControlWord(), ExtendedControlWord);
     QCOMPARE(std::fetestexcept(FE_ALL_EXCEPT), 0);

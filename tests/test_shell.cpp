@@ -10,6 +10,7 @@
 #include "FormatSettings.h"
 #include "Shell.h"
 #include "StringGrid.h"
+#include "TestSupport.h"
 #include "Unit1.h"
 
 #include <QAbstractButton>
@@ -111,16 +112,6 @@ QStringList Solution(const TForm1 &form)
     for (int i = 1; i < form.StringGrid3->rowCount(); ++i)
         x << form.StringGrid3->cell(0, i);
     return x;
-}
-
-// Leaves the floating-point unit as no computation should find it.
-void DisturbFloatEnvironment()
-{
-    std::uint16_t single = 0x0C7F; // single precision, round toward zero
-    asm volatile("fldcw %0" : : "m"(single));
-    volatile long double zero = 0;
-    volatile long double junk = 1 / zero;
-    (void)junk;
 }
 
 // The x87 status word's exception flags (SSE flags are Qt's business).

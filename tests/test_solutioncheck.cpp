@@ -1,10 +1,11 @@
+#include "biblio.h"
 #include "ExactDecimal.h"
 #include "Exceptions.h"
 #include "FloatEnvironment.h"
 #include "NumberText.h"
 #include "SolutionCheck.h"
 #include "SolutionCheckText.h"
-#include "biblio.h"
+#include "TestSupport.h"
 
 #include <QTest>
 
@@ -46,7 +47,7 @@ TVector VectorOf(const Values &values)
 bool SameBits(const TVector &a, const TVector &b, int n)
 {
     for (int i = 1; i <= n; ++i)
-        if (std::memcmp(&a[i], &b[i], 10) != 0)
+        if (!::SameBits(a[i], b[i]))
             return false;
     return true;
 }

@@ -1,5 +1,7 @@
-#include "ExtendedOps.h"
 #include "biblio.h"
+#include "ExtendedOps.h"
+#include "OverflowBound.h"
+#include "TestSupport.h"
 
 #include <QTest>
 
@@ -46,8 +48,6 @@ Outcome Solve(const TMatrix &a, const TVector &b, int n, TVector &x)
         return Outcome::Overflow;
     }
 }
-
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 constexpr long double Sentinel = 42.0L;
 constexpr long double Max = std::numeric_limits<long double>::max();
@@ -273,23 +273,33 @@ void TestSolver::largeSystemsHaveSmallError()
 }
 
 // Scaling A and B by a power of two scales every operation exactly, so
-// entries near the top of the range (where each operation is tested) give
+// entries just past the bound where each operation starts to be tested give
 // the same solution, bit for bit, as small ones.
 void TestSolver::hugeEntriesGiveTheSameDigits()
 {
     std::mt19937_64 random(16383);
     std::uniform_real_distribution<double> entry(-7, 7);
-    for (int n : {2, 9, MaxOrder}) {
+    for (int n : {1, 2, 9, MaxOrder}) {
         TMatrix A, hugeA;
         TVector B, hugeB, X, hugeX;
         for (int i = 1; i <= n; ++i) {
-            for (int j = 1; j <= n; ++j) {
+            for (int j = 1; j <= n; ++j)
                 A[i][j] = entry(random) + (i == j ? 20 : 0);
-                hugeA[i][j] = std::ldexp(A[i][j], 16360);
-            }
             B[i] = entry(random);
-            hugeB[i] = std::ldexp(B[i], 16360);
         }
+        const unsigned largest = LargestExponent(A, B, n);
+        QVERIFY(EliminationCannotOverflow(largest, n));
+        // The smallest power of two that takes the largest entry past the bound.
+        int scale = 0;
+        while (EliminationCannotOverflow(largest + unsigned(scale), n))
+            ++scale;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j)
+                hugeA[i][j] = std::ldexp(A[i][j], scale);
+            hugeB[i] = std::ldexp(B[i], scale);
+        }
+        QVERIFY(!EliminationCannotOverflow(LargestExponent(hugeA, hugeB, n), n));
+
         QCOMPARE(Solve(A, B, n, X), Outcome::Solved);
         QCOMPARE(Solve(hugeA, hugeB, n, hugeX), Outcome::Solved);
         for (int i = 1; i <= n; ++i)
