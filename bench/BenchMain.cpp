@@ -1,4 +1,4 @@
-// Runs every benchmark, then prints the ratios the targets are stated in,
+// Runs every benchmark, then prints the ratios that the performance targets bound,
 // from the medians of the same run (in seconds, whatever unit each reports),
 // with the processor they were measured on.
 #include <benchmark/benchmark.h>

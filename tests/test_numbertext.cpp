@@ -136,9 +136,9 @@ private slots:
     void coefficientRuleMessage();
     void longTextsAreAnsweredQuickly();
     void powerTableIsNearest();
-    void coefficientRuleMatchesNearestInPromisedRange();
-    void coefficientRuleBeyondPromisedRange_data();
-    void coefficientRuleBeyondPromisedRange();
+    void coefficientRuleIsNearestForShortDigitsAndSmallExponents();
+    void coefficientRuleFollowsItsStepsBeyondThem_data();
+    void coefficientRuleFollowsItsStepsBeyondThem();
     void resultFormat_data();
     void resultFormat();
     void resultFormatSpecialValues();
@@ -318,7 +318,7 @@ void TestNumberText::coefficientRule()
     if (!accepted)
         return;
     QVERIFY(std::isfinite(*got));
-    if (text == "1e4932") // beyond the range where the nearest value is promised
+    if (text == "1e4932") // three rounded factors: within one unit of the last place, not always nearest
         QVERIFY(std::fabs(*got / Nearest("1e4932") - 1) < 1e-18L);
     else
         QVERIFY2(SameBits(*got, Nearest(value.toLatin1().constData())), qPrintable(Hex(*got)));
@@ -380,7 +380,7 @@ void TestNumberText::powerTableIsNearest()
 
 // For whole-number digits below 2^64 and |e| ≤ 27 the digit-by-digit reading
 // must give the nearest value, which the C library computes exactly.
-void TestNumberText::coefficientRuleMatchesNearestInPromisedRange()
+void TestNumberText::coefficientRuleIsNearestForShortDigitsAndSmallExponents()
 {
     std::mt19937_64 random(4932);
     for (int round = 0; round < 200000; ++round) {
@@ -411,9 +411,9 @@ void TestNumberText::coefficientRuleMatchesNearestInPromisedRange()
     }
 }
 
-// Beyond that range the steps define the value: every digit is accumulated
-// with a rounding, then the three factors are applied one by one.
-void TestNumberText::coefficientRuleBeyondPromisedRange_data()
+// Beyond such digits and exponents the steps define the value: every digit
+// is accumulated with a rounding, then the three factors are applied one by one.
+void TestNumberText::coefficientRuleFollowsItsStepsBeyondThem_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<long double>("expected");
@@ -433,7 +433,7 @@ void TestNumberText::coefficientRuleBeyondPromisedRange_data()
 
 Q_DECLARE_METATYPE(long double)
 
-void TestNumberText::coefficientRuleBeyondPromisedRange()
+void TestNumberText::coefficientRuleFollowsItsStepsBeyondThem()
 {
     QFETCH(QString, text);
     QFETCH(long double, expected);
