@@ -5,7 +5,9 @@
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
+#include "StatusLine.h"
 #include "StringGrid.h"
+#include "SystemExchange.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -90,6 +92,7 @@ TForm1::TForm1(int density, QWidget *parent) : TForm(parent)
         {StringGrid1, {8, 120, 441, 337}},
         {StringGrid2, {472, 120, 89, 338}},
         {StringGrid3, {576, 120, 161, 344}},
+        {statusLine_, {8, 528, 729, 29}}, // below the buttons, as wide as the tables
     };
     if (density > 0)
         placeControls(layout, density);
@@ -112,6 +115,7 @@ void TForm1::createControls()
     StringGrid1 = CreateGrid(MatrixGrid, client);
     StringGrid2 = CreateGrid(VectorGrid, client);
     StringGrid3 = CreateGrid(SolutionGrid, client);
+    statusLine_ = new StatusLine(client);
 
     QWidget *tabOrder[] = {Edit1, Button1, Button2, BitBtn1, StringGrid1, StringGrid2, StringGrid3};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
@@ -122,6 +126,7 @@ void TForm1::bindEvents()
 {
     connect(Button1, &TButton::clicked, this, [this] { Application->dispatch([this] { Button1Click(); }); });
     connect(Button2, &TButton::clicked, this, [this] { Application->dispatch([this] { Button2Click(); }); });
+    exchange_ = new SystemExchange(*this, *statusLine_);
 }
 
 void TForm1::FormCreate()

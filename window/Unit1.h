@@ -5,6 +5,8 @@
 
 class QLabel;
 class QLineEdit;
+class StatusLine;
+class SystemExchange;
 class TButton;
 class TBitBtn;
 class TStringGrid;
@@ -31,9 +33,17 @@ public:
     void Button1Click();
     void Button2Click();
 
+    // The line under the buttons that reports pastes, files and undo.
+    StatusLine *statusLine() const { return statusLine_; }
+    // Clipboard, files, undo and the question before closing.
+    SystemExchange *exchange() const { return exchange_; }
+
 private:
     void createControls();
     void bindEvents();
+
+    StatusLine *statusLine_ = nullptr;
+    SystemExchange *exchange_ = nullptr;
 };
 
 extern TForm1 *Form1;
