@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -187,7 +188,7 @@ SystemExchange::Landing SystemExchange::land(TStringGrid *target, QPoint topLeft
             grid = b;
             rows = bRows;
         }
-        if (row >= rows || col >= grid->colCount()) {
+        if (row >= rows || col >= (grid == target ? targetCols : grid->colCount())) {
             ++landing.leftOut;
             return;
         }
@@ -205,7 +206,9 @@ SystemExchange::Landing SystemExchange::land(TStringGrid *target, QPoint topLeft
 void SystemExchange::push(const QString &text, Landing landing, TStringGrid *target, int order)
 {
     const bool setsOrder = order > 0 && order != Order;
-    if (landing.changes.isEmpty() && !setsOrder)
+    const bool changesText = std::any_of(landing.changes.cbegin(), landing.changes.cend(),
+                                         [](const TextsCommand::Change &c) { return c.before != c.after; });
+    if (!changesText && !setsOrder)
         return;
     auto *command = new TextsCommand(form_, text, std::move(landing.changes));
     if (setsOrder)
