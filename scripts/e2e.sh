@@ -14,6 +14,8 @@ readonly main_title='Мерельдант      Решение систем ли�
 readonly box_title='Mereldant'
 # The stored layout, in client coordinates at 96 pixels per inch.
 readonly edit1=(60 66) button2=(228 500) bitbtn1=(492 500)
+# Cells, scaled as the window font measures ("0" is 28 pixels high, not 29).
+readonly a11=(107 168) a21=(172 168) x1=(630 168)
 
 passed=0
 failed=0
@@ -131,8 +133,9 @@ copied_text() {
     timeout 2 xclip -o -selection clipboard 2>/dev/null | awk '/^-+$/ {rule++; next} rule == 2 {print; exit}'
 }
 
+program_args=()
 start_program() {
-    "$program" >"$scratch/program.log" 2>&1 &
+    "$program" "${program_args[@]}" >"$scratch/program.log" 2>&1 &
     app_pid=$!
     main=$(find_window "$main_title" 20)
 }
@@ -167,6 +170,21 @@ expect_box() { # expect_box WHAT TEXT
     check "$1: Enter dismisses the box" "" wait_for 5 gone "$box_title"
     check "$1: the program keeps running" "" running
     check "$1: the main window is active again" "active: $(xdotool getactivewindow)" wait_for 5 is_active "$main"
+}
+
+# Expects the question before closing with unsaved texts.
+expect_question() { # expect_question WHAT
+    local box text
+    if ! box=$(find_window "$box_title" 10); then
+        fail "$1: the program asks before closing"
+        return 1
+    fi
+    wait_for 5 is_active "$box"
+    xdotool key --clearmodifiers ctrl+c
+    wait_for 5 eval '[ "$(copied_text)" = "Сохранить систему перед выходом?" ]'
+    text=$(copied_text)
+    check "$1: the program asks \"Сохранить систему перед выходом?\"" "it asks \"$text\"" \
+        [ "$text" = "Сохранить систему перед выходом?" ]
 }
 
 # Expects no error box from the last action.
@@ -227,9 +245,16 @@ xdotool type --delay 20 '4'
 xdotool key --clearmodifiers Return shift+Tab shift+Tab space
 expect_no_box "solve 4*x=1 right after a failure"
 
+# Typed texts would be lost: closing asks first. Esc keeps the window, "Не сохранять" closes.
 xdotool key --clearmodifiers alt+F4
+expect_question "Alt+F4 with typed texts"
+xdotool key --clearmodifiers Escape
+check "Esc in the question keeps the program running" "" eval 'wait_for 5 gone "$box_title" && running'
+xdotool key --clearmodifiers alt+F4
+expect_question "Alt+F4 again"
+xdotool key --clearmodifiers Cyrillic_en
 await_exit 10
-check "Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+check "\"Не сохранять\" ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
 
 # --- second run: the close button -------------------------------------------
 
@@ -241,5 +266,50 @@ if start_program; then
     check "a click on Close ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
 else
     fail "a fresh start shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+
+# --- third run: a system through the real clipboard -----------------------------
+
+# [A | b] as a spreadsheet copies it, of order 3 while the window has order 2.
+printf '4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n' | xclip -selection clipboard
+if start_program; then
+    wait_for 5 is_active "$main"
+    # A's current cell is (1, 1), and a click on it would open the editor: go there from (2, 1).
+    click_at "$main" "${a21[@]}"
+    click_at "$main" "${a11[@]}"
+    xdotool key --clearmodifiers ctrl+v
+    click_at "$main" "${button2[@]}"
+    expect_no_box "a pasted system of order 3 solves"
+    click_at "$main" "${x1[@]}"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    wait_for 5 eval '[ "$(timeout 2 xclip -o -selection clipboard)" = "$(printf "1.0000\n2.0000\n3.0000")" ]'
+    copied=$(timeout 2 xclip -o -selection clipboard | tr '\n' ' ')
+    check "Ctrl+A, Ctrl+C in X copies the solution of the pasted system" "copied: $copied" \
+        [ "$copied" = "1.0000 2.0000 3.0000" ]
+    xdotool key --clearmodifiers alt+c
+    expect_question "Close after a paste"
+    xdotool key --clearmodifiers Cyrillic_en
+    await_exit 10
+    check "then \"Не сохранять\" ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+else
+    fail "a third start shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+
+# --- fourth run: a file named on the command line -------------------------------
+
+printf '1\t2\t5\n3\t4\t6\n' >"$scratch/system.tsv"
+program_args=("$scratch/system.tsv")
+if start_program; then
+    wait_for 5 is_active "$main"
+    click_at "$main" "${a21[@]}"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    wait_for 5 eval '[ "$(timeout 2 xclip -o -selection clipboard)" = "$(printf "1\t2\n3\t4")" ]'
+    copied=$(timeout 2 xclip -o -selection clipboard | tr '\t\n' ',;')
+    check "\"Mereldant FILE\" opens the file into A and B" "A copied as: $copied" [ "$copied" = "1,2;3,4" ]
+    click_at "$main" "${bitbtn1[@]}"
+    await_exit 10
+    check "texts just opened close at once with exit code 0" "exit code: $code" [ "$code" = 0 ]
+else
+    fail "a start with a file shows the main window" "$(tail -n 5 "$scratch/program.log")"
 fi
 finish
