@@ -754,7 +754,8 @@ void TStringGrid::requestClear()
 QMenu *TStringGrid::createExchangeMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    menu->addAction(QStringLiteral("Копировать"), this, &TStringGrid::copySelection);
+    QAction *copy = menu->addAction(QStringLiteral("Копировать"), this, &TStringGrid::copySelection);
+    copy->setEnabled(qint64(selection().width()) * selection().height() <= MaxCopiedCells);
     QAction *paste = menu->addAction(QStringLiteral("Вставить"), this, &TStringGrid::requestPaste);
     paste->setEnabled(editingEnabled_ && !QGuiApplication::clipboard()->text().isEmpty());
     QAction *clear = menu->addAction(QStringLiteral("Очистить"), this, &TStringGrid::requestClear);
