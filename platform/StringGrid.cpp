@@ -1,16 +1,15 @@
 #include "StringGrid.h"
+#include "SystemText.h"
 
 #include <limits>
-
-#include "SystemText.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>

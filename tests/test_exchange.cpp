@@ -306,8 +306,9 @@ void TestExchange::copiesTheSolution()
     Press(x, Qt::Key_A, Qt::ControlModifier);
     Press(x, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "0.8000\n1.4000");
-    // The copy is of the solution's own texts: a paste into A at its second row carries them.
-    pasteInto(form_->StringGrid1, 1, 1, QGuiApplication::clipboard()->text());
+    // The copy is of the solution's own texts: Shift+Insert in A pastes them.
+    form_->StringGrid1->setCurrentCell(1, 1);
+    Press(form_->StringGrid1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(Layout(form_->StringGrid1, 1, 2, 2), "0.8000|1/1.4000|3");
 }
 

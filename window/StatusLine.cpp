@@ -14,15 +14,15 @@ QColor StatusLine::WarningColor()
 
 void StatusLine::showMessage(const QString &text)
 {
-    show(text, false);
+    display(text, false);
 }
 
 void StatusLine::showWarning(const QString &text)
 {
-    show(text, true);
+    display(text, true);
 }
 
-void StatusLine::show(const QString &text, bool warning)
+void StatusLine::display(const QString &text, bool warning)
 {
     warning_ = warning;
     QPalette colours = parentWidget() ? parentWidget()->palette() : palette();

@@ -17,7 +17,7 @@ public:
     static QColor WarningColor();
 
 private:
-    void show(const QString &text, bool warning);
+    void display(const QString &text, bool warning);
 
     bool warning_ = false;
 };
