@@ -54,11 +54,17 @@ if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "0000002000000
   message(FATAL_ERROR "icon is not a 32 x 32 PNG: ${header}")
 endif()
 
-# The desktop entry starts the installed program and names the installed icon.
+# The desktop entry starts the installed program with the file it is given,
+# takes tab-separated systems, and names the installed icon.
 file(STRINGS "${desktop}" exec REGEX "^Exec=")
 file(STRINGS "${desktop}" icon_key REGEX "^Icon=")
-if(NOT exec STREQUAL "Exec=Mereldant")
-  message(FATAL_ERROR "desktop entry does not start the program: ${exec}")
+file(STRINGS "${desktop}" mime REGEX "^MimeType=")
+if(NOT exec STREQUAL "Exec=Mereldant %f")
+  message(FATAL_ERROR "desktop entry does not start the program with a file: ${exec}")
+endif()
+# (file(STRINGS) escapes the list separator.)
+if(NOT mime MATCHES "^MimeType=text/tab-separated-values\\\\?;$")
+  message(FATAL_ERROR "desktop entry does not take tab-separated systems: ${mime}")
 endif()
 if(NOT icon_key STREQUAL "Icon=${ID}")
   message(FATAL_ERROR "desktop entry names another icon: ${icon_key}")

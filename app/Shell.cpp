@@ -4,10 +4,13 @@
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
 #include "MissingDisplay.h"
+#include "SystemExchange.h"
 #include "Unit1.h"
 
 #include <QEvent>
 #include <QPixmap>
+#include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
 #include <exception>
@@ -71,6 +74,16 @@ QIcon ProgramIcon()
     return QIcon(QPixmap(mereldant_xpm));
 }
 
+QString StartupFile(const QStringList &arguments)
+{
+    if (arguments.size() < 2 || arguments.at(1).isEmpty())
+        return {};
+    const QString &argument = arguments.at(1);
+    if (argument.startsWith(QLatin1String("file:")))
+        return QUrl(argument).toLocalFile();
+    return argument;
+}
+
 int RunProgram(int &argc, char **argv, const std::function<void(TForm1 &)> &beforeShow)
 {
     if (const std::string missing = MissingDisplay(argc, argv); !missing.empty()) {
@@ -97,6 +110,9 @@ int RunProgram(int &argc, char **argv, const std::function<void(TForm1 &)> &befo
             beforeShow(form);
         // Linux launches carry no show request: the window opens in its normal state.
         form.show();
+        // Opened from the event loop, so that a box about a bad file has the window under it.
+        if (const QString file = StartupFile(QCoreApplication::arguments()); !file.isEmpty())
+            QTimer::singleShot(0, &form, [&form, file] { form.exchange()->openFile(file); });
         return QApplication::exec();
     } catch (...) {
         PrintFailure(std::current_exception());

@@ -28,6 +28,10 @@ protected:
 // The program's icon, for its windows and its task-bar entry.
 QIcon ProgramIcon();
 
+// The file named on the command line, opened once the window is set up:
+// a path or a file: URL, or empty.
+QString StartupFile(const QStringList &arguments);
+
 // The whole program: start-up, event loop and shutdown; returns the exit code,
 // 1 without a display to show the window on.
 // beforeShow, when given, runs once the main window is built, just before it

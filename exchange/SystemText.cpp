@@ -43,49 +43,74 @@ qsizetype FirstInvalidUtf8(const QByteArray &bytes)
     return -1;
 }
 
-QStringList SplitAtBlanks(QStringView row)
+// The cells of one line in the blank form; a line of blanks is one empty cell.
+void VisitBlankCells(QStringView line, qsizetype row, const CellVisitor &visit)
 {
-    QStringList cells;
-    for (QStringView cell : row.split(u' ', Qt::SkipEmptyParts))
-        cells << cell.toString();
-    if (cells.isEmpty())
-        cells << QString();
-    return cells;
+    qsizetype column = 0;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        if (line[i] == u' ') {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < line.size() && line[i] != u' ')
+            ++i;
+        visit(row, column++, line.sliced(start, i - start));
+    }
+    if (column == 0)
+        visit(row, 0, QStringView());
+}
+
+void VisitSeparatedCells(QStringView line, qsizetype row, QChar separator, const CellVisitor &visit)
+{
+    qsizetype column = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == separator) {
+            visit(row, column++, line.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    visit(row, column, line.sliced(start));
 }
 
 } // namespace
 
-CellRows SplitCells(QStringView text, CellSplit split)
+void VisitCells(QStringView text, CellSplit split, const CellVisitor &visit)
 {
-    QList<QStringView> lines;
+    enum { Tab, Semicolon, Blank } form = Tab;
+    if (split == CellSplit::Auto && !text.contains(u'\t'))
+        form = text.contains(u';') ? Semicolon : Blank;
+
+    const auto visitLine = [&](QStringView line, qsizetype row) {
+        if (form == Blank)
+            VisitBlankCells(line, row, visit);
+        else
+            VisitSeparatedCells(line, row, form == Tab ? u'\t' : u';', visit);
+    };
+    qsizetype row = 0;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != u'\n' && text[i] != u'\r')
             continue;
-        lines << text.sliced(start, i - start);
+        visitLine(text.sliced(start, i - start), row++);
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines << text.sliced(start);
+        visitLine(text.sliced(start), row);
+}
 
-    enum { Tab, Semicolon, Blank } form = Tab;
-    if (split == CellSplit::Auto && !text.contains(u'\t'))
-        form = text.contains(u';') ? Semicolon : Blank;
-
+CellRows SplitCells(QStringView text, CellSplit split)
+{
     CellRows rows;
-    rows.reserve(lines.size());
-    for (QStringView line : lines) {
-        if (form == Blank) {
-            rows << SplitAtBlanks(line);
-            continue;
-        }
-        QStringList cells;
-        for (QStringView cell : line.split(form == Tab ? u'\t' : u';'))
-            cells << cell.toString();
-        rows << cells;
-    }
+    VisitCells(text, split, [&rows](qsizetype, qsizetype column, QStringView cell) {
+        if (column == 0)
+            rows.emplace_back();
+        rows.back() << cell.toString();
+    });
     return rows;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <variant>
 
 class QIODevice;
@@ -15,6 +16,12 @@ enum class CellSplit {
     Auto, // at tabs; when the text holds none, at ";"; when neither, at runs of blanks
     Tabs, // at tabs only
 };
+
+// Calls visit(row, column, cell) for every cell in reading order, both counted
+// from 0, by the rules of SplitCells. The cells are views into text and
+// nothing is kept, so memory does not grow with the text.
+using CellVisitor = std::function<void(qsizetype row, qsizetype column, QStringView cell)>;
+void VisitCells(QStringView text, CellSplit split, const CellVisitor &visit);
 
 // Splits a text into rows at "\r\n", "\n" or "\r" (a final line break adds no
 // row) and each row into cells. Tab and ";" cells are kept verbatim; in the

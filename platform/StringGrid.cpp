@@ -1,11 +1,16 @@
 #include "StringGrid.h"
 #include "StringGridAccessible.h"
+#include "SystemText.h"
 
 #include <limits>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -18,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -230,6 +236,8 @@ void TStringGrid::focusOutEvent(QFocusEvent *event)
 
 void TStringGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (exchangeKey(event))
+        return;
     if (navigate(event))
         return;
     if (editingEnabled_ && startEditing(event))
@@ -362,6 +370,11 @@ void TStringGrid::openEditor(const QString &text, bool selectAll)
         });
     }
     scrollToCurrent();
+    if (!editorOpen_) {
+        editBefore_ = cell(col_, row_);
+        editCol_ = col_;
+        editRow_ = row_;
+    }
     editorOpen_ = true;
     editor_->setText(text);
     setCell(col_, row_, text);
@@ -383,6 +396,8 @@ void TStringGrid::closeEditor(bool refocus)
         setFocus(Qt::OtherFocusReason);
     editor_->hide();
     updateCell(col_, row_);
+    if (const QString after = cell(editCol_, editRow_); after != editBefore_)
+        emit cellEdited(editCol_, editRow_, editBefore_, after);
     TStringGridAccessible::editorClosed(this);
 }
 
@@ -726,4 +741,123 @@ bool TStringGrid::viewportEvent(QEvent *event)
                            cellRect(pos.col, pos.row));
     }
     return true;
+}
+
+void TStringGrid::finishEditing()
+{
+    if (editorOpen_)
+        closeEditor(true);
+}
+
+void TStringGrid::setSelection(const QRect &cells)
+{
+    moveTo(cells.right(), cells.bottom(), false);
+    moveTo(cells.left(), cells.top(), true);
+}
+
+void TStringGrid::selectAll()
+{
+    setSelection(QRect(QPoint(fixedCols_, fixedRows_), QPoint(colCount_ - 1, rowCount_ - 1)));
+}
+
+QString TStringGrid::selectionText() const
+{
+    const QRect area = selection();
+    if (qint64(area.width()) * area.height() > MaxCopiedCells)
+        return {};
+    CellRows rows;
+    rows.reserve(area.height());
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        QStringList cells;
+        cells.reserve(area.width());
+        for (int col = area.left(); col <= area.right(); ++col)
+            cells << cell(col, row);
+        rows << cells;
+    }
+    return JoinCells(rows, false);
+}
+
+bool TStringGrid::copySelection()
+{
+    const QRect area = selection();
+    if (const qint64 cells = qint64(area.width()) * area.height(); cells > MaxCopiedCells) {
+        emit copyRefused(cells);
+        return false;
+    }
+    QGuiApplication::clipboard()->setText(selectionText());
+    return true;
+}
+
+QList<QPoint> TStringGrid::filledCells(const QRect &area) const
+{
+    QList<QPoint> cells;
+    if (qint64(area.width()) * area.height() <= texts_.size()) {
+        for (int row = area.top(); row <= area.bottom(); ++row)
+            for (int col = area.left(); col <= area.right(); ++col)
+                if (texts_.contains(key(col, row)))
+                    cells << QPoint(col, row);
+        return cells;
+    }
+    for (auto it = texts_.cbegin(); it != texts_.cend(); ++it) {
+        const QPoint pos(int(quint32(it.key() >> 32)), int(quint32(it.key())));
+        if (area.contains(pos))
+            cells << pos;
+    }
+    std::sort(cells.begin(), cells.end(),
+              [](const QPoint &a, const QPoint &b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+    return cells;
+}
+
+// Keys of the clipboard and of clearing; inside an open editor they are the editor's own.
+bool TStringGrid::exchangeKey(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        return true;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        requestPaste();
+        return true;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return true;
+    }
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && editingEnabled_) {
+        requestClear();
+        return true;
+    }
+    return false;
+}
+
+void TStringGrid::requestPaste()
+{
+    emit pasteRequested(QGuiApplication::clipboard()->text());
+}
+
+void TStringGrid::requestClear()
+{
+    if (editingEnabled_)
+        emit clearRequested(selection());
+}
+
+QMenu *TStringGrid::createExchangeMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    QAction *copy = menu->addAction(QStringLiteral("Копировать"), this, &TStringGrid::copySelection);
+    copy->setEnabled(qint64(selection().width()) * selection().height() <= MaxCopiedCells);
+    QAction *paste = menu->addAction(QStringLiteral("Вставить"), this, &TStringGrid::requestPaste);
+    paste->setEnabled(editingEnabled_ && !QGuiApplication::clipboard()->text().isEmpty());
+    QAction *clear = menu->addAction(QStringLiteral("Очистить"), this, &TStringGrid::requestClear);
+    clear->setEnabled(editingEnabled_ && !filledCells(selection()).isEmpty());
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Выделить всё"), this, &TStringGrid::selectAll);
+    return menu;
+}
+
+void TStringGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    finishEditing();
+    const std::unique_ptr<QMenu> menu(createExchangeMenu(this));
+    menu->exec(event->globalPos());
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLineEdit;
+class QMenu;
 
 // A grid of text cells with fixed header rows and columns, all cells of one
 // size. Texts are kept sparsely and apart from the grid's size, and scrolling
@@ -67,8 +68,36 @@ public:
 
     void setTopRow(int row);
 
+    // Closes an open editor, keeping its text.
+    void finishEditing();
+
+    // Current cell at the top-left corner, anchor at the bottom-right.
+    void setSelection(const QRect &cells);
+    // Every non-fixed cell.
+    void selectAll();
+    // The selected texts as they stand, rows of tab-separated cells; empty
+    // when the selection holds more than MaxCopiedCells.
+    QString selectionText() const;
+    bool copySelection();
+    // Cells inside the area that hold a text, found from the stored texts
+    // when the area is larger than they are.
+    QList<QPoint> filledCells(const QRect &area) const;
+    int storedTextCount() const { return int(texts_.size()); }
+
+    // The menu a right click opens: Копировать, Вставить, Очистить, Выделить всё.
+    QMenu *createExchangeMenu(QWidget *parent);
+
+    static constexpr qint64 MaxCopiedCells = 1 << 22;
+
+
 signals:
     void topRowChanged(int row);
+    // The grid asks and its owner decides what a paste or a clear does.
+    void pasteRequested(const QString &text);
+    void clearRequested(const QRect &cells);
+    void copyRefused(qint64 cells);
+    // Once for every closed editor whose text differs from the text it opened on.
+    void cellEdited(int col, int row, const QString &before, const QString &after);
 
 protected:
     bool event(QEvent *event) override;
@@ -77,6 +106,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -95,6 +125,9 @@ private:
     };
 
     bool navigate(const QKeyEvent *event);
+    bool exchangeKey(const QKeyEvent *event);
+    void requestPaste();
+    void requestClear();
     bool startEditing(const QKeyEvent *event);
     bool editorKey(QKeyEvent *event);
     void moveTo(int col, int row, bool extend);
@@ -144,4 +177,8 @@ private:
 
     bool headerNumbers_ = false;
     std::function<QString(int col, int row)> toolTipProvider_;
+
+    QString editBefore_;
+    int editCol_ = -1;
+    int editRow_ = -1;
 };

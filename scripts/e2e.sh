@@ -16,6 +16,8 @@ readonly main_title='Мерельдант      Решение систем ли�
 readonly box_title='Mereldant'
 # The stored layout, in client coordinates at 96 pixels per inch.
 readonly edit1=(60 66) button2=(228 500) bitbtn1=(492 500)
+# Cells, scaled as the window font measures ("0" is 28 pixels high, not 29).
+readonly a11=(107 168) a21=(172 168) x1=(630 168)
 
 passed=0
 failed=0
@@ -139,6 +141,14 @@ copied_text() {
     timeout 2 xclip -o -selection clipboard 2>/dev/null | awk '/^-+$/ {rule++; next} rule == 2 {print; exit}'
 }
 copied_is() { [ "$(copied_text)" = "$1" ]; }
+clipboard_is() { [ "$(timeout 2 xclip -o -selection clipboard)" = "$1" ]; }
+sized() { # sized WINDOW WIDTH HEIGHT
+    local info
+    info=$(xwininfo -id "$1") || return 1
+    grep -q "Width: $2\$" <<<"$info" && grep -q "Height: $3\$" <<<"$info"
+}
+
+has_scroll_bars() { ! no_scroll_bars "$1"; }
 
 # pixel_at DUMP X Y: the raw value of one pixel of an xwd dump (32 bits a pixel).
 pixel_at() {
@@ -167,8 +177,9 @@ no_scroll_bars() {
     done
 }
 
+program_args=()
 start_program() {
-    "$program" >"$scratch/program.log" 2>&1 &
+    "$program" "${program_args[@]}" >"$scratch/program.log" 2>&1 &
     app_pid=$!
     main=$(find_window "$main_title" 20)
 }
@@ -205,6 +216,21 @@ expect_box() { # expect_box WHAT TEXT
     check "$1: the main window is active again" "active: $(xdotool getactivewindow)" wait_for 5 is_active "$main"
 }
 
+# Expects the question before closing with unsaved texts.
+expect_question() { # expect_question WHAT
+    local box text
+    if ! box=$(find_window "$box_title" 10); then
+        fail "$1: the program asks before closing"
+        return 1
+    fi
+    wait_for 5 is_active "$box"
+    xdotool key --clearmodifiers ctrl+c
+    wait_for 5 copied_is "Сохранить систему перед выходом?"
+    text=$(copied_text)
+    check "$1: the program asks \"Сохранить систему перед выходом?\"" "it asks \"$text\"" \
+        [ "$text" = "Сохранить систему перед выходом?" ]
+}
+
 # Expects no error box from the last action. Nothing marks the moment a box
 # would have opened by, so this waits a fixed time and then looks.
 expect_no_box() {
@@ -221,6 +247,10 @@ fi
 pass "the main window appears with its title"
 check "the window manager frames the window at 290,259, 812x612" "it is at $(outer_geometry "$main")" \
     wait_for 5 framed_at "$main" "290,259 812x612"
+# The status line ends 538 pixels down the client area (557 scaled by 28/29): inside it, so nothing scrolls.
+client_height=$(xwininfo -id "$main" | awk '/Height:/ {print $NF}')
+check "the client area holds the status line below the buttons" "client height: $client_height" \
+    [ "${client_height:-0}" -ge 538 ]
 check "the window's class is Mereldant" "$(xprop -id "$main" WM_CLASS)" class_is_mereldant "$main"
 check "the window carries the 32 x 32 icon" "" has_32_icon "$main"
 check "the main window is active at start" "" wait_for 5 is_active "$main"
@@ -263,9 +293,17 @@ xdotool type --delay 20 '4'
 xdotool key --clearmodifiers Return shift+Tab shift+Tab space
 expect_no_box "solve 4*x=1 right after a failure"
 
+# Typed texts would be lost: closing asks first, and Esc (Отмена) keeps the window.
 xdotool key --clearmodifiers alt+F4
+expect_question "Alt+F4 with typed texts"
+xdotool key --clearmodifiers Escape
+box_gone_program_running() { wait_for 5 gone "$box_title" && running; }
+check "Esc in the question keeps the program running" "" box_gone_program_running
+# Undoing the three edits leaves nothing to lose: Alt+F4 closes at once.
+wait_for 5 is_active "$main"
+xdotool key --clearmodifiers ctrl+z ctrl+z ctrl+z alt+F4
 await_exit 10
-check "Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+check "with the edits undone, Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
 
 # --- second run: the close button -------------------------------------------
 
@@ -286,7 +324,7 @@ if QT_FONT_DPI=144 start_program; then
     pass "a start at 144 dpi shows the main window"
     wait_for 5 is_active "$main"
     check "at 144 dpi the window is framed at 290,259, 1218x918" "it is at $(outer_geometry "$main")" \
-        wait_for 5 eval '[ "$(outer_geometry "$main")" = "290,259 1218x918" ]'
+        wait_for 5 framed_at "$main" "290,259 1218x918"
     sleep 0.5
     check "at 144 dpi the window shows no scroll bars" "" no_scroll_bars "$main"
     # The user's size holds, through a move too, and scroll bars then reach the controls.
@@ -294,12 +332,61 @@ if QT_FONT_DPI=144 start_program; then
     xdotool windowmove --sync "$main" 100 80
     sleep 0.5
     check "a size the user gives holds after a move" "it is $(xwininfo -id "$main" | awk '/Width:|Height:/ {printf "%s ", $NF}')" \
-        eval 'xwininfo -id "$main" | grep -q "Width: 700" && xwininfo -id "$main" | grep -q "Height: 500"'
-    check "a window too small for its controls shows scroll bars" "" eval '! no_scroll_bars "$main"'
+        sized "$main" 700 500
+    check "a window too small for its controls shows scroll bars" "" has_scroll_bars "$main"
     xdotool key --clearmodifiers alt+F4
     await_exit 10
     check "at 144 dpi Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
 else
     fail "a start at 144 dpi shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+
+# --- fourth run: a system through the real clipboard ----------------------------
+
+# [A | b] as a spreadsheet copies it, of order 3 while the window has order 2.
+printf '4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n' | xclip -selection clipboard
+if start_program; then
+    wait_for 5 is_active "$main"
+    # A's current cell is (1, 1), and a click on it would open the editor: go there from (2, 1).
+    click_at "$main" "${a21[@]}"
+    click_at "$main" "${a11[@]}"
+    xdotool key --clearmodifiers ctrl+v
+    click_at "$main" "${button2[@]}"
+    expect_no_box "a pasted system of order 3 solves"
+    click_at "$main" "${x1[@]}"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    wait_for 5 clipboard_is "$(printf '1.0000\n2.0000\n3.0000')"
+    copied=$(timeout 2 xclip -o -selection clipboard | tr '\n' ' ')
+    check "Ctrl+A, Ctrl+C in X copies the solution of the pasted system" "copied: $copied" \
+        [ "$copied" = "1.0000 2.0000 3.0000" ]
+    xdotool key --clearmodifiers alt+c
+    expect_question "Close after a paste"
+    xdotool key --clearmodifiers Escape
+    wait_for 5 gone "$box_title"
+    # Ctrl+Z undoes the paste, the order with it; then Close has nothing to ask.
+    wait_for 5 is_active "$main"
+    xdotool key --clearmodifiers ctrl+z alt+c
+    await_exit 10
+    check "with the paste undone, Alt+C ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+else
+    fail "a fourth start shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+
+# --- fifth run: a file named on the command line --------------------------------
+
+printf '1\t2\t5\n3\t4\t6\n' >"$scratch/system.tsv"
+program_args=("$scratch/system.tsv")
+if start_program; then
+    wait_for 5 is_active "$main"
+    click_at "$main" "${a21[@]}"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    wait_for 5 clipboard_is "$(printf '1\t2\n3\t4')"
+    copied=$(timeout 2 xclip -o -selection clipboard | tr '\t\n' ',;')
+    check "\"Mereldant FILE\" opens the file into A and B" "A copied as: $copied" [ "$copied" = "1,2;3,4" ]
+    click_at "$main" "${bitbtn1[@]}"
+    await_exit 10
+    check "texts just opened close at once with exit code 0" "exit code: $code" [ "$code" = 0 ]
+else
+    fail "a start with a file shows the main window" "$(tail -n 5 "$scratch/program.log")"
 fi
 finish

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <climits>
@@ -333,9 +334,17 @@ void TestStringGrid::editingKeys()
     grid.setEditingEnabled(true);
     grid.setCurrentCell(2, 2);
     grid.setCell(2, 2, "12");
+    QSignalSpy edits(&grid, &TStringGrid::cellEdited);
 
     for (QTestEvent *event : events)
         event->simulate(QApplication::focusWidget());
+
+    // A closed editor that changed its cell reports it once, naming that cell
+    // even when the current cell has moved on.
+    const bool reported = !stillOpen && expected != "12";
+    QCOMPARE(edits.size(), reported ? 1 : 0);
+    if (reported)
+        QCOMPARE(edits.first(), QVariantList({2, 2, QString("12"), expected}));
 
     // Written at once, whether or not the editor is still open.
     QCOMPARE(grid.cell(2, 2), expected);

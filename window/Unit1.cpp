@@ -6,7 +6,9 @@
 #include "FormatSettings.h"
 #include "NumberText.h"
 #include "SolveTexts.h"
+#include "StatusLine.h"
 #include "StringGrid.h"
+#include "SystemExchange.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -112,6 +114,7 @@ TForm1::TForm1(int density, QWidget *parent) : TForm(parent)
         {StringGrid1, {8, 120, 441, 337}, Placement::Stored, MatrixGrid.cell()},
         {StringGrid2, {472, 120, 89, 338}, Placement::Stored, VectorGrid.cell()},
         {StringGrid3, {576, 120, 161, 344}, Placement::Stored, SolutionGrid.cell()},
+        {statusLine_, {8, 528, 729, 29}}, // below the buttons, as wide as the tables
     };
     if (density > 0)
         placeControls(layout, density);
@@ -138,6 +141,7 @@ void TForm1::createControls()
     NameGrid(StringGrid1, QStringLiteral("Матрица A"), QStringLiteral("A"));
     NameGrid(StringGrid2, QStringLiteral("Вектор B"), QStringLiteral("B"));
     NameGrid(StringGrid3, QStringLiteral("Решение X"), QStringLiteral("X"));
+    statusLine_ = new StatusLine(client);
 
     QWidget *tabOrder[] = {Edit1, Button1, Button2, BitBtn1, StringGrid1, StringGrid2, StringGrid3};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
@@ -151,6 +155,7 @@ void TForm1::bindEvents()
     for (TStringGrid *grid : {StringGrid1, StringGrid2, StringGrid3})
         connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
     StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
+    exchange_ = new SystemExchange(*this, *statusLine_);
 }
 
 // The three tables show the same equations.

@@ -5,6 +5,8 @@
 
 class QLabel;
 class QLineEdit;
+class StatusLine;
+class SystemExchange;
 class TButton;
 class TBitBtn;
 class TStringGrid;
@@ -31,6 +33,11 @@ public:
     void Button1Click();
     void Button2Click();
 
+    // The line under the buttons that reports pastes, files and undo.
+    StatusLine *statusLine() const { return statusLine_; }
+    // Clipboard, files, undo and the question before closing.
+    SystemExchange *exchange() const { return exchange_; }
+
 private:
     void createControls();
     void bindEvents();
@@ -42,6 +49,9 @@ private:
     TVector shownX_;
     bool shown_[MaxOrder + 1] = {};
     bool aligningRows_ = false;
+
+    StatusLine *statusLine_ = nullptr;
+    SystemExchange *exchange_ = nullptr;
 };
 
 // The window's face, embedded in the program; its family, or an empty text

@@ -1,0 +1,675 @@
+#include "Application.h"
+#include "Button.h"
+#include "StatusLine.h"
+#include "StringGrid.h"
+#include "SystemDialogs.h"
+#include "SystemExchange.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <climits>
+#include <memory>
+
+Q_DECLARE_METATYPE(SystemDialogs::CloseAnswer)
+
+namespace {
+
+// Answers in the user's place and notes what was asked.
+class ScriptedDialogs : public SystemDialogs {
+public:
+    CloseAnswer closeAnswer = CloseAnswer::Cancel;
+    QString savePath;
+    bool saveCancelled = false;
+    QString openPath;
+    int closeQuestions = 0;
+    QStringList problems;
+
+    CloseAnswer askSaveBeforeClose(QWidget *) override
+    {
+        ++closeQuestions;
+        return closeAnswer;
+    }
+    // With no path set, the user takes the suggested one.
+    QString saveFileName(QWidget *, const QString &suggested) override
+    {
+        return saveCancelled ? QString() : savePath.isEmpty() ? suggested : savePath;
+    }
+    QString openFileName(QWidget *, const QString &) override { return openPath; }
+    void showProblem(QWidget *, const QString &text) override { problems << text; }
+};
+
+// "a|b/c|d": rows 1 and 2 of A, columns 1 and 2; for B, one cell a row.
+QString Layout(const TStringGrid *grid, int firstCol, int cols, int rows)
+{
+    QStringList lines;
+    for (int row = 1; row <= rows; ++row) {
+        QStringList cells;
+        for (int col = firstCol; col < firstCol + cols; ++col)
+            cells << grid->cell(col, row);
+        lines << cells.join(u'|');
+    }
+    return lines.join(u'/');
+}
+
+void Press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(widget, key, modifiers);
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestExchange : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void paste_data();
+    void paste();
+    void solutionRefusesPaste();
+    void copiesTextsAsTheyStand();
+    void copiesTheSolution();
+    void hugeSelectionIsNotCopied();
+    void controlKeysOpenNoEditor();
+    void deleteClearsSelection();
+    void contextMenuOffersWhatApplies();
+
+    void undoAndRedoEveryChange();
+    void editorKeepsItsOwnUndo();
+    void saveThenOpenRoundTrips();
+    void badFileChangesNothing_data();
+    void badFileChangesNothing();
+    void droppedFileOpens();
+    void closing_data();
+    void closing();
+
+    void statusLineSitsBelowTheButtons();
+
+private:
+    void fill(const QString &text);
+    void pasteInto(TStringGrid *grid, int col, int row, const QString &text);
+    void setOrder(const QString &text);
+    void showWindow();
+    QString snapshot() const;
+
+    std::unique_ptr<TApplication> application_;
+    std::unique_ptr<TForm1> form_;
+    ScriptedDialogs *dialogs_ = nullptr;
+    QStringList reports_;
+    QTemporaryDir dir_;
+};
+
+void TestExchange::initTestCase()
+{
+    application_ = std::make_unique<TApplication>(QStringLiteral("/usr/bin/Mereldant"));
+    application_->reporter = [this](const QString &, const QString &text) { reports_ << text; };
+    QVERIFY(dir_.isValid());
+}
+
+void TestExchange::init()
+{
+    reports_.clear();
+    form_ = std::make_unique<TForm1>(96);
+    Form1 = form_.get();
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    dialogs_ = dialogs.get();
+    form_->exchange()->setDialogs(std::move(dialogs));
+}
+
+void TestExchange::cleanup()
+{
+    Form1 = nullptr;
+    form_.reset();
+}
+
+// Every data cell of A and B at the current order holds the text.
+void TestExchange::fill(const QString &text)
+{
+    for (int i = 1; i <= Order; ++i) {
+        for (int j = 1; j <= Order; ++j)
+            form_->StringGrid1->setCell(j, i, text);
+        form_->StringGrid2->setCell(0, i, text);
+    }
+}
+
+void TestExchange::pasteInto(TStringGrid *grid, int col, int row, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    grid->setCurrentCell(col, row);
+    Press(grid, Qt::Key_V, Qt::ControlModifier);
+}
+
+void TestExchange::setOrder(const QString &text)
+{
+    form_->Edit1->setText(text);
+    form_->Button1->click();
+}
+
+void TestExchange::showWindow()
+{
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+// Everything a change of texts or order could touch.
+QString TestExchange::snapshot() const
+{
+    return QStringLiteral("order %1, edit '%2', %3x%4, A %5, B %6")
+        .arg(Order)
+        .arg(form_->Edit1->text())
+        .arg(form_->StringGrid1->colCount())
+        .arg(form_->StringGrid1->rowCount())
+        .arg(Layout(form_->StringGrid1, 1, form_->StringGrid1->colCount() - 1, form_->StringGrid1->rowCount() - 1))
+        .arg(Layout(form_->StringGrid2, 0, 1, form_->StringGrid2->rowCount() - 1));
+}
+
+void TestExchange::paste_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("orderAfter");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("status");
+
+    // A and B start with "p" in every data cell.
+    const QPoint first(1, 1);
+    QTest::newRow("tabs: A then B") << "2" << "A" << first << "1\t2\t3\n4\t5\t6" << 2 << "1|2/4|5" << "3/6"
+                                    << "Вставлено ячеек: 6";
+    QTest::newRow("crlf, final break") << "2" << "A" << first << "1\t2\t3\r\n4\t5\t6\r\n" << 2 << "1|2/4|5"
+                                       << "3/6" << "Вставлено ячеек: 6";
+    QTest::newRow("lone cr") << "2" << "A" << first << "1\t2\t3\r4\t5\t6\r" << 2 << "1|2/4|5" << "3/6"
+                             << "Вставлено ячеек: 6";
+    QTest::newRow("semicolons verbatim") << "2" << "A" << first << "1,5; 2 ;x\n;;" << 2 << "1,5| 2 /|" << "x/"
+                                         << "Вставлено ячеек: 6";
+    QTest::newRow("runs of blanks") << "2" << "A" << first << "  1.5   -2 3\n4 5  6  " << 2 << "1.5|-2/4|5"
+                                    << "3/6" << "Вставлено ячеек: 6";
+    QTest::newRow("tab form keeps blanks and semicolons") << "2" << "A" << first << " 1 \t2;3\t \n\t\t" << 2
+                                                          << " 1 |2;3/|" << " /" << "Вставлено ячеек: 6";
+    QTest::newRow("empty cells overwrite") << "2" << "A" << QPoint(2, 1) << "\t\n7\t" << 2 << "p|/p|7" << "/"
+                                           << "Вставлено ячеек: 4";
+    QTest::newRow("clipped below and right") << "2" << "A" << QPoint(2, 2) << "1\t2\t3\n4\t5\t6" << 2 << "p|p/p|1"
+                                             << "p/2" << "Вставлено ячеек: 2, не поместилось: 4";
+    QTest::newRow("B alone clips") << "2" << "B" << QPoint(0, 1) << "1\t2\n3\t4\n5\t6" << 2 << "p|p/p|p" << "1/3"
+                                   << "Вставлено ячеек: 2, не поместилось: 4";
+    QTest::newRow("whole system sets the order") << "2" << "A" << first << "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n"
+                                                 << 3 << "1|2|3/5|6|7/9|10|11" << "4/8/12"
+                                                 << "Вставлено ячеек: 12, порядок 3";
+    QTest::newRow("whole system of order 1") << "3" << "A" << first << "5 7" << 1 << "5" << "7"
+                                             << "Вставлено ячеек: 2, порядок 1";
+    QTest::newRow("same order: plain paste") << "2" << "A" << first << "1;2;3\n4;5;6" << 2 << "1|2/4|5" << "3/6"
+                                             << "Вставлено ячеек: 6";
+    QTest::newRow("not n by n+1 keeps the order") << "2" << "A" << first << "1\t2\n3\t4\n5\t6" << 2 << "1|2/3|4"
+                                                  << "p/p" << "Вставлено ячеек: 4, не поместилось: 2";
+    QTest::newRow("uneven rows keep the order") << "2" << "A" << first << "1\t2\t3\t4\n5\t6\n7\t8\t9\t10" << 2
+                                                << "1|2/5|6" << "3/p" << "Вставлено ячеек: 5, не поместилось: 5";
+    QTest::newRow("a system elsewhere keeps the order") << "2" << "A" << QPoint(2, 1) << "5\t7" << 2 << "p|5/p|p"
+                                                        << "7/p" << "Вставлено ячеек: 2";
+}
+
+void TestExchange::paste()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, table);
+    QFETCH(QPoint, at);
+    QFETCH(QString, text);
+    QFETCH(int, orderAfter);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, status);
+
+    setOrder(order);
+    fill("p");
+    form_->Edit1->setText("typed, not applied");
+    TStringGrid *grid = table == "A" ? form_->StringGrid1 : form_->StringGrid2;
+    pasteInto(grid, at.x(), at.y(), text);
+
+    QCOMPARE(Order, orderAfter);
+    QCOMPARE(form_->StringGrid1->colCount(), orderAfter + 1);
+    QCOMPARE(form_->StringGrid2->rowCount(), orderAfter + 1);
+    QCOMPARE(form_->StringGrid3->rowCount(), orderAfter + 1);
+    QCOMPARE(form_->Edit1->text(), orderAfter == order.toInt() ? "typed, not applied" : QString::number(orderAfter));
+    QCOMPARE(Layout(form_->StringGrid1, 1, orderAfter, orderAfter), a);
+    QCOMPARE(Layout(form_->StringGrid2, 0, 1, orderAfter), b);
+    QCOMPARE(form_->statusLine()->text(), status);
+    QCOMPARE(form_->statusLine()->isWarning(), status.contains("не поместилось"));
+    QVERIFY(reports_.isEmpty());
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+}
+
+void TestExchange::solutionRefusesPaste()
+{
+    form_->StringGrid3->setCell(0, 1, "0.5000");
+    pasteInto(form_->StringGrid3, 0, 1, "1\n2");
+    QCOMPARE(form_->StringGrid3->cell(0, 1), "0.5000");
+    QVERIFY(form_->StringGrid3->cell(0, 2).isEmpty());
+    QVERIFY(form_->statusLine()->isWarning());
+    QVERIFY(form_->statusLine()->text().contains("X"));
+    QCOMPARE(form_->exchange()->undoStack().count(), 0);
+}
+
+void TestExchange::copiesTextsAsTheyStand()
+{
+    setOrder("3");
+    TStringGrid *a = form_->StringGrid1;
+    a->setCell(1, 1, " 1 ");
+    a->setCell(2, 1, "2,50");
+    a->setCell(2, 2, "   ");
+    a->setCell(3, 3, "9");
+    a->setCurrentCell(1, 1);
+    Press(a, Qt::Key_Right, Qt::ShiftModifier);
+    Press(a, Qt::Key_Down, Qt::ShiftModifier);
+    Press(a, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), " 1 \t2,50\n\t   ");
+
+    a->setCurrentCell(3, 3);
+    Press(a, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "9");
+    Press(a, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(a->selection(), QRect(QPoint(1, 1), QPoint(3, 3)));
+    Press(a, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), " 1 \t2,50\t\n\t   \t\n\t\t9");
+}
+
+void TestExchange::copiesTheSolution()
+{
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+            form_->StringGrid1->setCell(j, i, QStringList{"2", "1", "1", "3"}[(i - 1) * 2 + j - 1]);
+    form_->StringGrid2->setCell(0, 1, "3");
+    form_->StringGrid2->setCell(0, 2, "5");
+    form_->Button2->click();
+    TStringGrid *x = form_->StringGrid3;
+    Press(x, Qt::Key_A, Qt::ControlModifier);
+    Press(x, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "0.8000\n1.4000");
+    // The copy is of the solution's own texts: Shift+Insert in A pastes them.
+    form_->StringGrid1->setCurrentCell(1, 1);
+    Press(form_->StringGrid1, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(Layout(form_->StringGrid1, 1, 2, 2), "0.8000|1/1.4000|3");
+}
+
+void TestExchange::hugeSelectionIsNotCopied()
+{
+    setOrder("2147483646");
+    QGuiApplication::clipboard()->setText("before");
+    TStringGrid *x = form_->StringGrid3;
+    Press(x, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(x->selection(), QRect(QPoint(0, 1), QPoint(0, INT_MAX - 1)));
+    Press(x, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+    QVERIFY(form_->statusLine()->isWarning());
+
+    // Clearing all of a huge A visits the stored texts, not the cells.
+    form_->StringGrid1->setCell(5, 7, "5");
+    Press(form_->StringGrid1, Qt::Key_A, Qt::ControlModifier);
+    Press(form_->StringGrid1, Qt::Key_Delete);
+    QVERIFY(form_->StringGrid1->cell(5, 7).isEmpty());
+    QCOMPARE(form_->StringGrid1->cell(0, 0), "   A");
+}
+
+void TestExchange::controlKeysOpenNoEditor()
+{
+    showWindow();
+    TStringGrid *a = form_->StringGrid1;
+    a->setFocus();
+    a->setCell(1, 1, "12");
+    for (Qt::Key key : {Qt::Key_C, Qt::Key_A, Qt::Key_S, Qt::Key_Z, Qt::Key_Y, Qt::Key_B})
+        QTest::keyClick(form_->windowHandle(), key, Qt::ControlModifier);
+    QVERIFY(!a->isEditorOpen());
+    QCOMPARE(a->cell(1, 1), "12");
+    QCOMPARE(QGuiApplication::clipboard()->text(), "12");
+    QGuiApplication::clipboard()->setText("34");
+
+    // Inside an open editor the clipboard keys are the line edit's own.
+    a->setCurrentCell(1, 1);
+    Press(a, Qt::Key_F2);
+    QVERIFY(a->isEditorOpen());
+    Press(a->editor(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(a->editor()->selectedText(), "12");
+    Press(a->editor(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(a->cell(1, 1), "34");
+    QVERIFY(a->cell(2, 1).isEmpty());
+    QVERIFY(a->isEditorOpen());
+}
+
+void TestExchange::deleteClearsSelection()
+{
+    fill("p");
+    TStringGrid *a = form_->StringGrid1;
+    a->setSelection(QRect(QPoint(1, 1), QPoint(2, 1)));
+    Press(a, Qt::Key_Delete);
+    QCOMPARE(Layout(a, 1, 2, 2), "|/p|p");
+    QCOMPARE(form_->statusLine()->text(), "Очищено ячеек: 2");
+
+    // Not in X, and not while an editor is open, where Delete is the editor's.
+    form_->StringGrid3->setCell(0, 1, "1.0000");
+    Press(form_->StringGrid3, Qt::Key_Delete);
+    QCOMPARE(form_->StringGrid3->cell(0, 1), "1.0000");
+    a->setCurrentCell(1, 2);
+    Press(a, Qt::Key_F2);
+    Press(a->editor(), Qt::Key_Home);
+    Press(a->editor(), Qt::Key_Delete);
+    QVERIFY(a->cell(1, 2).isEmpty());
+    QCOMPARE(a->cell(2, 2), "p");
+}
+
+void TestExchange::contextMenuOffersWhatApplies()
+{
+    const auto enabled = [](TStringGrid *grid) {
+        const std::unique_ptr<QMenu> menu(grid->createExchangeMenu(nullptr));
+        QStringList names;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                names << action->text() + (action->isEnabled() ? "+" : "-");
+        return names.join(' ');
+    };
+    QGuiApplication::clipboard()->setText("1");
+    QCOMPARE(enabled(form_->StringGrid3), "Копировать+ Вставить- Очистить- Выделить всё+");
+    QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить- Выделить всё+");
+    form_->StringGrid1->setCell(1, 1, "5");
+    QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить+ Выделить всё+");
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(enabled(form_->StringGrid2), "Копировать+ Вставить- Очистить- Выделить всё+");
+
+    const std::unique_ptr<QMenu> menu(form_->StringGrid1->createExchangeMenu(nullptr));
+    menu->actions().at(2)->trigger();
+    QVERIFY(form_->StringGrid1->cell(1, 1).isEmpty());
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+}
+
+void TestExchange::undoAndRedoEveryChange()
+{
+    showWindow();
+    const QString path = dir_.filePath("undo.tsv");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("7\t8\n");
+    }
+    fill("p");
+    QStringList states{snapshot()};
+    const auto step = [&] { states << snapshot(); };
+
+    pasteInto(form_->StringGrid1, 1, 1, "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12"); // order 3
+    step();
+    form_->StringGrid2->setSelection(QRect(0, 2, 1, 2));
+    Press(form_->StringGrid2, Qt::Key_Delete);
+    step();
+    TStringGrid *a = form_->StringGrid1;
+    a->setFocus();
+    a->setCurrentCell(2, 2);
+    QTest::keyClicks(a, "4");
+    QTest::keyClicks(a->editor(), "2");
+    Press(a->editor(), Qt::Key_Return);
+    QCOMPARE(a->cell(2, 2), "42");
+    step();
+    QVERIFY(form_->exchange()->openFile(path)); // order 1
+    step();
+    QCOMPARE(states.size(), 5);
+    QCOMPARE(form_->exchange()->undoStack().count(), 4);
+    QCOMPARE(Order, 1);
+
+    for (int i = states.size() - 2; i >= 0; --i) {
+        QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(snapshot(), states[i]);
+    }
+    QCOMPARE(form_->Edit1->text(), "2");
+    // The opened file is what the texts are measured against now.
+    QVERIFY(!form_->exchange()->undoStack().isClean());
+    for (int i = 1; i < states.size(); ++i) {
+        QTest::keyClick(form_->windowHandle(), i % 2 ? Qt::Key_Y : Qt::Key_Z,
+                        i % 2 ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(snapshot(), states[i]);
+    }
+    QVERIFY(form_->statusLine()->text().startsWith("Повторено"));
+    QVERIFY(form_->exchange()->undoStack().isClean());
+}
+
+void TestExchange::editorKeepsItsOwnUndo()
+{
+    showWindow();
+    TStringGrid *a = form_->StringGrid1;
+    pasteInto(a, 1, 1, "1\t2\t3\n4\t5\t6");
+    a->setFocus();
+    a->setCurrentCell(1, 1);
+    Press(a, Qt::Key_F2);
+    QTest::keyClicks(a->editor(), "9");
+    QCOMPARE(a->cell(1, 1), "19");
+    // Ctrl+Z through the window's shortcut machinery: the line edit takes it.
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(a->cell(1, 1), "1");
+    QVERIFY(a->isEditorOpen());
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+    QCOMPARE(form_->StringGrid2->cell(0, 2), "6");
+
+    // An edit that ends on the text it began with records nothing; one that changes it, one step.
+    Press(a->editor(), Qt::Key_Return);
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+    Press(a, Qt::Key_8);
+    Press(a->editor(), Qt::Key_Down);
+    QCOMPARE(form_->exchange()->undoStack().count(), 2);
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(a->cell(1, 1), "1");
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(a->cell(1, 1).isEmpty());
+}
+
+void TestExchange::saveThenOpenRoundTrips()
+{
+    setOrder("3");
+    const QStringList a{" 1 ", "2,5", "", "-3.25", "   ", "4;5", "x y", "7", "1e3"};
+    const QStringList b{"0", " ; ", "-1,5"};
+    for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j)
+            form_->StringGrid1->setCell(j, i, a[(i - 1) * 3 + j - 1]);
+        form_->StringGrid2->setCell(0, i, b[i - 1]);
+    }
+    form_->StringGrid1->setCell(2, 1, "2,5"); // as if typed
+    const QString before = snapshot();
+    dialogs_->savePath = dir_.filePath("round.tsv");
+    QVERIFY(form_->exchange()->save());
+    QCOMPARE(FileBytes(dialogs_->savePath), QByteArray(" 1 \t2,5\t\t0\n-3.25\t   \t4;5\t ; \nx y\t7\t1e3\t-1,5\n"));
+    QCOMPARE(form_->statusLine()->text(), "Сохранён файл «round.tsv», порядок 3");
+    QVERIFY(form_->exchange()->undoStack().isClean());
+
+    cleanup();
+    init();
+    dialogs_->openPath = dir_.filePath("round.tsv");
+    showWindow();
+    QTest::keyClick(form_->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(form_->statusLine()->text(), "Открыт файл «round.tsv», порядок 3");
+    QVERIFY(form_->exchange()->undoStack().isClean());
+    QVERIFY(dialogs_->problems.isEmpty());
+
+    // Saving over the file replaces it whole.
+    setOrder("1");
+    form_->StringGrid1->setCell(1, 1, "5");
+    QTest::keyClick(form_->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(FileBytes(dialogs_->openPath), QByteArray("5\t0\n"));
+}
+
+void TestExchange::badFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("not UTF-8") << QByteArray("1\t2\n3\t\xff\n") << "Файл «bad.tsv» не в кодировке UTF-8: ошибка в строке 2.";
+    QTest::newRow("over 1 MiB") << QByteArray((1 << 20) + 1, ' ') << "Файл «bad.tsv» слишком велик: СЛАУ занимает не больше 1 МиБ.";
+    QTest::newRow("no rows") << QByteArray() << "В файле «bad.tsv» нет ни одной строки.";
+    QByteArray many;
+    for (int i = 0; i < 31; ++i)
+        many += QByteArray("1\t").repeated(31) + "1\n";
+    QTest::newRow("31 rows") << many << "В файле «bad.tsv» строк больше 30: СЛАУ может иметь порядок не больше 30.";
+    QTest::newRow("short row") << QByteArray("1\t2\t3\n4\t5\n") << "Файл «bad.tsv», строка 2: ячеек 2, а нужно 3.";
+    QTest::newRow("unreadable") << QByteArray("<directory>") << "Не удаётся прочитать файл «bad.tsv»: ";
+}
+
+void TestExchange::badFileChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("bad.tsv");
+    if (bytes == "<directory>") {
+        QVERIFY(QDir(dir.path()).mkdir("bad.tsv"));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    setOrder("3");
+    fill("p");
+    form_->StringGrid1->setCell(1, 1, "typed");
+    const QString before = snapshot();
+
+    QVERIFY(!form_->exchange()->openFile(path));
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(dialogs_->problems.size(), 1);
+    QVERIFY2(dialogs_->problems[0].startsWith(problem), qPrintable(dialogs_->problems[0]));
+    QCOMPARE(form_->exchange()->undoStack().count(), 0);
+    QCOMPARE(form_->statusLine()->text(), dialogs_->problems[0]);
+}
+
+void TestExchange::droppedFileOpens()
+{
+    showWindow();
+    const QString path = dir_.filePath("dropped.tsv");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1 2 3\n4 5 6\n");
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setText(path);
+    // Through the window, as the window system delivers a drag: once over an
+    // empty part of the window, once over the edit box, which takes dropped text.
+    const QPoint edit = form_->Edit1->mapTo(form_.get(), form_->Edit1->rect().center());
+    for (const QPoint &at : {QPoint(790, 20), edit}) {
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form_->windowHandle(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form_->windowHandle(), &drop);
+        QVERIFY(drop.isAccepted());
+    }
+    QCOMPARE(Layout(form_->StringGrid1, 1, 2, 2), "1|2/4|5");
+    QCOMPARE(Layout(form_->StringGrid2, 0, 1, 2), "3/6");
+    QCOMPARE(form_->Edit1->text(), "2"); // the edit box did not take the path as text
+    QCOMPARE(form_->exchange()->undoStack().count(), 1); // the second drop changed no text
+}
+
+void TestExchange::closing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<SystemDialogs::CloseAnswer>("answer");
+    QTest::addColumn<QString>("savePath");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closes");
+
+    using A = SystemDialogs::CloseAnswer;
+    const QString ok = "saved.tsv";
+    QTest::newRow("nothing typed") << "none" << A::Cancel << ok << false << true;
+    QTest::newRow("change undone") << "undone" << A::Cancel << ok << false << true;
+    QTest::newRow("change saved") << "saved" << A::Cancel << ok << false << true;
+    QTest::newRow("open editor counts") << "editing" << A::Cancel << ok << true << false;
+    QTest::newRow("don't save") << "paste" << A::Discard << ok << true << true;
+    QTest::newRow("cancel") << "paste" << A::Cancel << ok << true << false;
+    QTest::newRow("save") << "paste" << A::Save << ok << true << true;
+    QTest::newRow("save cancelled") << "paste" << A::Save << "" << true << false;
+    QTest::newRow("save fails") << "paste" << A::Save << "missing/dir/saved.tsv" << true << false;
+}
+
+void TestExchange::closing()
+{
+    QFETCH(QString, change);
+    QFETCH(SystemDialogs::CloseAnswer, answer);
+    QFETCH(QString, savePath);
+    QFETCH(bool, asked);
+    QFETCH(bool, closes);
+
+    showWindow();
+    const QTemporaryDir dir;
+    dialogs_->closeAnswer = answer;
+    dialogs_->saveCancelled = savePath.isEmpty();
+    dialogs_->savePath = savePath.isEmpty() ? QString() : dir.filePath(savePath);
+    if (change != "none" && change != "editing")
+        pasteInto(form_->StringGrid1, 1, 1, "1\t2\t3\n4\t5\t6");
+    if (change == "undone")
+        form_->exchange()->undo();
+    if (change == "saved")
+        QVERIFY(form_->exchange()->saveFile(dir.filePath("early.tsv")));
+    if (change == "editing") {
+        form_->StringGrid1->setFocus();
+        Press(form_->StringGrid1, Qt::Key_5);
+        QVERIFY(form_->StringGrid1->isEditorOpen());
+    }
+    const QString before = snapshot();
+
+    QCOMPARE(form_->close(), closes);
+    QCOMPARE(dialogs_->closeQuestions, asked ? 1 : 0);
+    QCOMPARE(form_->isVisible(), !closes);
+    QCOMPARE(snapshot(), before);
+    if (answer == SystemDialogs::CloseAnswer::Save && asked)
+        QCOMPARE(QFile::exists(dialogs_->savePath), closes);
+    if (savePath.contains("missing") && asked)
+        QCOMPARE(dialogs_->problems.size(), 1);
+}
+
+void TestExchange::statusLineSitsBelowTheButtons()
+{
+    showWindow();
+    StatusLine *line = form_->statusLine();
+    const QRect bounds = line->geometry();
+    QCOMPARE(bounds, QRect(QPoint(8, 510), QPoint(711, 537))); // (8, 528, 729, 29) scaled by 28/29
+    QVERIFY(bounds.top() > form_->Button2->geometry().bottom());
+    QCOMPARE(line->focusPolicy(), Qt::NoFocus);
+    // Inside the client area at 96 pixels per inch: nothing scrolls, nothing widens.
+    QWidget *client = form_->clientArea();
+    QCOMPARE(client->width(), form_->StringGrid3->geometry().right() + 1);
+    QVERIFY(client->height() <= form_->height());
+    QVERIFY(!form_->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
+    QCOMPARE(form_->frameGeometry().size(), QSize(812, 612));
+
+    line->showWarning("w");
+    QCOMPARE(line->palette().color(QPalette::WindowText), StatusLine::WarningColor());
+    line->showMessage("m");
+    QCOMPARE(line->palette().color(QPalette::WindowText), form_->palette().color(QPalette::WindowText));
+    QCOMPARE(line->text(), "m");
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    QApplication app(argc, argv);
+    TestExchange test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_exchange.moc"

@@ -1,0 +1,33 @@
+#include "StatusLine.h"
+
+StatusLine::StatusLine(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText); // file names and pasted texts are shown, never rendered
+    setFocusPolicy(Qt::NoFocus);
+    setWordWrap(false);
+}
+
+QColor StatusLine::WarningColor()
+{
+    return QColor(0xB0, 0x00, 0x20);
+}
+
+void StatusLine::showMessage(const QString &text)
+{
+    display(text, false);
+}
+
+void StatusLine::showWarning(const QString &text)
+{
+    display(text, true);
+}
+
+void StatusLine::display(const QString &text, bool warning)
+{
+    warning_ = warning;
+    QPalette colours = parentWidget() ? parentWidget()->palette() : palette();
+    if (warning)
+        colours.setColor(QPalette::WindowText, WarningColor());
+    setPalette(colours);
+    setText(text);
+}

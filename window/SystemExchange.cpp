@@ -1,0 +1,417 @@
+#include "SystemExchange.h"
+
+#include "StandardDialogs.h"
+#include "StatusLine.h"
+#include "StringGrid.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// The shape of a block: its rows and, when every row has as many, their cells.
+struct BlockShape {
+    qsizetype rows = 0;
+    qsizetype width = -1;
+    bool even = true;
+    qsizetype current = 0;
+
+    void add(qsizetype row, qsizetype column)
+    {
+        if (column == 0 && row > 0)
+            endRow();
+        rows = row + 1;
+        current = column + 1;
+    }
+    void endRow()
+    {
+        if (width >= 0 && width != current)
+            even = false;
+        width = current;
+    }
+};
+
+int CountFor(int order)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(order) + 1u);
+}
+
+QString Quoted(const QString &path)
+{
+    return u'«' + QFileInfo(path).fileName() + u'»';
+}
+
+QString ProblemText(const QString &path, const SystemTextProblem &p)
+{
+    const QString file = Quoted(path);
+    switch (p.kind) {
+    case SystemTextProblem::Unreadable:
+        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.reason);
+    case SystemTextProblem::NotUtf8:
+        return QStringLiteral("Файл %1 не в кодировке UTF-8: ошибка в строке %2.").arg(file).arg(p.line);
+    case SystemTextProblem::TooLarge:
+        return QStringLiteral("Файл %1 слишком велик: СЛАУ занимает не больше 1 МиБ.").arg(file);
+    case SystemTextProblem::NoRows:
+        return QStringLiteral("В файле %1 нет ни одной строки.").arg(file);
+    case SystemTextProblem::TooManyRows:
+        return QStringLiteral("В файле %1 строк больше 30: СЛАУ может иметь порядок не больше 30.").arg(file);
+    case SystemTextProblem::WrongCellCount:
+        return QStringLiteral("Файл %1, строка %2: ячеек %3, а нужно %4.")
+            .arg(file)
+            .arg(p.line)
+            .arg(p.found)
+            .arg(p.expected);
+    }
+    return file;
+}
+
+QString PasteReport(qsizetype landed, qint64 leftOut, int order)
+{
+    QString text = QStringLiteral("Вставлено ячеек: %1").arg(landed);
+    if (leftOut > 0)
+        text += QStringLiteral(", не поместилось: %1").arg(leftOut);
+    if (order > 0)
+        text += QStringLiteral(", порядок %1").arg(order);
+    return text;
+}
+
+} // namespace
+
+SystemExchange::SystemExchange(TForm1 &form, StatusLine &status)
+    : QObject(&form), form_(form), status_(status), dialogs_(std::make_unique<StandardDialogs>())
+{
+    for (TStringGrid *grid : {form.StringGrid1, form.StringGrid2, form.StringGrid3})
+        bindGrid(grid);
+    addShortcuts();
+    form.setAcceptDrops(true);
+    form.installEventFilter(this);
+    form.Edit1->installEventFilter(this); // it takes dropped text, but a file is the window's
+}
+
+SystemExchange::~SystemExchange() = default;
+
+void SystemExchange::setDialogs(std::unique_ptr<SystemDialogs> dialogs)
+{
+    dialogs_ = std::move(dialogs);
+}
+
+void SystemExchange::bindGrid(TStringGrid *grid)
+{
+    connect(grid, &TStringGrid::pasteRequested, this, [this, grid](const QString &text) { paste(grid, text); });
+    connect(grid, &TStringGrid::clearRequested, this, [this, grid](const QRect &cells) { clear(grid, cells); });
+    connect(grid, &TStringGrid::cellEdited, this,
+            [this, grid](int col, int row, const QString &before, const QString &after) {
+                recordEdit(grid, col, row, before, after);
+            });
+    connect(grid, &TStringGrid::copyRefused, this, [this](qint64 cells) {
+        status_.showWarning(QStringLiteral("Выделено слишком много ячеек для копирования: %1").arg(cells));
+    });
+}
+
+// Line edits keep their own Ctrl+Z and Ctrl+Y: they take these keys before shortcuts.
+void SystemExchange::addShortcuts()
+{
+    const auto add = [this](const QList<QKeySequence> &keys, const std::function<void()> &run) {
+        auto *action = new QAction(&form_);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        form_.addAction(action);
+    };
+    add({QKeySequence::Undo}, [this] { undo(); });
+    add({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, [this] { redo(); });
+    add(QKeySequence::keyBindings(QKeySequence::Open), [this] { open(); });
+    add(QKeySequence::keyBindings(QKeySequence::Save), [this] { save(); });
+}
+
+void SystemExchange::finishEditing()
+{
+    for (TStringGrid *grid : {form_.StringGrid1, form_.StringGrid2})
+        grid->finishEditing();
+}
+
+void SystemExchange::recordEdit(TStringGrid *grid, int col, int row, const QString &before, const QString &after)
+{
+    auto *command = new TextsCommand(form_, QStringLiteral("Правка ячейки"), {{grid, col, row, before, after}});
+    command->markDone();
+    undoStack_.push(command);
+}
+
+// n rows of n + 1 cells pasted at A's first cell: a whole system of order n.
+int SystemExchange::wholeSystemOrder(TStringGrid *target, const Cells &cells) const
+{
+    if (target != form_.StringGrid1 || target->selection().topLeft() != QPoint(1, 1))
+        return 0;
+    BlockShape shape;
+    cells([&shape](qsizetype row, qsizetype column, QStringView) { shape.add(row, column); });
+    if (shape.rows == 0)
+        return 0;
+    shape.endRow();
+    if (!shape.even || shape.rows > MaxOrder || shape.width != shape.rows + 1)
+        return 0;
+    return int(shape.rows);
+}
+
+// Where each cell of the block lands, once the tables have the given order
+// (0: as they are). A block in A wider than A's remaining columns goes on into B.
+SystemExchange::Landing SystemExchange::land(TStringGrid *target, QPoint topLeft, int order, const Cells &cells) const
+{
+    TStringGrid *a = form_.StringGrid1;
+    TStringGrid *b = form_.StringGrid2;
+    const qint64 aCols = order > 0 ? CountFor(order) : a->colCount();
+    const qint64 aRows = order > 0 ? CountFor(order) : a->rowCount();
+    const qint64 bRows = order > 0 ? CountFor(order) : b->rowCount();
+    const qint64 targetCols = target == a ? aCols : target->colCount();
+    const qint64 targetRows = target == a ? aRows : bRows;
+
+    Landing landing;
+    qint64 right = -1, bottom = -1;
+    cells([&](qsizetype r, qsizetype c, QStringView text) {
+        const qint64 row = topLeft.y() + qint64(r);
+        qint64 col = topLeft.x() + qint64(c);
+        TStringGrid *grid = target;
+        qint64 rows = targetRows;
+        if (col >= targetCols && target == a) {
+            col -= aCols;
+            grid = b;
+            rows = bRows;
+        }
+        if (row >= rows || col >= (grid == target ? targetCols : grid->colCount())) {
+            ++landing.leftOut;
+            return;
+        }
+        if (grid == target) {
+            right = std::max(right, col);
+            bottom = std::max(bottom, row);
+        }
+        landing.changes.append({grid, int(col), int(row), grid->cell(int(col), int(row)), text.toString()});
+    });
+    if (right >= 0)
+        landing.area = QRect(topLeft, QPoint(int(right), int(bottom)));
+    return landing;
+}
+
+void SystemExchange::push(const QString &text, Landing landing, TStringGrid *target, int order)
+{
+    const bool setsOrder = order > 0 && order != Order;
+    const bool changesText = std::any_of(landing.changes.cbegin(), landing.changes.cend(),
+                                         [](const TextsCommand::Change &c) { return c.before != c.after; });
+    if (!changesText && !setsOrder)
+        return;
+    auto *command = new TextsCommand(form_, text, std::move(landing.changes));
+    if (setsOrder)
+        command->setOrder(OrderState::Of(form_), order);
+    undoStack_.push(command);
+    if (landing.area.isValid())
+        target->setSelection(landing.area);
+}
+
+void SystemExchange::paste(TStringGrid *grid, const QString &text)
+{
+    if (!grid->editingEnabled()) {
+        status_.showWarning(QStringLiteral("В таблицу X вставить нельзя: её заполняет решение"));
+        return;
+    }
+    if (text.isEmpty()) {
+        status_.showWarning(QStringLiteral("В буфере обмена нет текста"));
+        return;
+    }
+    finishEditing();
+    const Cells cells = [&text](const CellVisitor &visit) { VisitCells(text, CellSplit::Auto, visit); };
+    const int order = wholeSystemOrder(grid, cells);
+    const bool setsOrder = order > 0 && order != Order;
+    Landing landing = land(grid, grid->selection().topLeft(), setsOrder ? order : 0, cells);
+    const qsizetype landed = landing.changes.size();
+    const qint64 leftOut = landing.leftOut;
+    push(QStringLiteral("Вставка"), std::move(landing), grid, order);
+    const QString report = PasteReport(landed, leftOut, setsOrder ? order : 0);
+    if (leftOut > 0)
+        status_.showWarning(report);
+    else
+        status_.showMessage(report);
+}
+
+void SystemExchange::clear(TStringGrid *grid, const QRect &cells)
+{
+    finishEditing();
+    QList<TextsCommand::Change> changes;
+    for (const QPoint &cell : grid->filledCells(cells))
+        changes.append({grid, cell.x(), cell.y(), grid->cell(cell.x(), cell.y()), QString()});
+    const qsizetype cleared = changes.size();
+    if (cleared == 0)
+        return;
+    undoStack_.push(new TextsCommand(form_, QStringLiteral("Очистка"), std::move(changes)));
+    status_.showMessage(QStringLiteral("Очищено ячеек: %1").arg(cleared));
+}
+
+bool SystemExchange::openFile(const QString &path)
+{
+    finishEditing();
+    const SystemTextResult result = ReadSystemFile(path, CellSplit::Auto);
+    if (const auto *p = std::get_if<SystemTextProblem>(&result)) {
+        problem(ProblemText(path, *p));
+        return false;
+    }
+    const CellRows &rows = std::get<CellRows>(result);
+    const Cells cells = [&rows](const CellVisitor &visit) {
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (qsizetype c = 0; c < rows[r].size(); ++c)
+                visit(r, c, rows[r][c]);
+    };
+    const int order = int(rows.size());
+    Landing landing = land(form_.StringGrid1, QPoint(1, 1), order == Order ? 0 : order, cells);
+    push(QStringLiteral("Открытие файла"), std::move(landing), form_.StringGrid1, order);
+    undoStack_.setClean();
+    fileName_ = path;
+    status_.showMessage(QStringLiteral("Открыт файл %1, порядок %2").arg(Quoted(path)).arg(order));
+    return true;
+}
+
+bool SystemExchange::saveFile(const QString &path)
+{
+    finishEditing();
+    if (Order < 1 || Order > MaxOrder) {
+        problem(QStringLiteral("Файл %1 не сохранён: порядок СЛАУ должен быть от 1 до 30.").arg(Quoted(path)));
+        return false;
+    }
+    CellRows rows;
+    for (int i = 1; i <= Order; ++i) {
+        QStringList row;
+        for (int j = 1; j <= Order; ++j)
+            row << form_.StringGrid1->cell(j, i);
+        row << form_.StringGrid2->cell(0, i);
+        for (const QString &cell : std::as_const(row)) {
+            if (cell.contains(u'\t') || cell.contains(u'\n') || cell.contains(u'\r')) {
+                problem(QStringLiteral("Файл %1 не сохранён: в строке %2 есть ячейка с табуляцией или переводом строки.")
+                            .arg(Quoted(path))
+                            .arg(i));
+                return false;
+            }
+        }
+        rows << row;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(JoinCells(rows, true).toUtf8()) < 0 || !file.commit()) {
+        problem(QStringLiteral("Не удаётся сохранить файл %1: %2").arg(Quoted(path), file.errorString()));
+        return false;
+    }
+    undoStack_.setClean();
+    fileName_ = path;
+    status_.showMessage(QStringLiteral("Сохранён файл %1, порядок %2").arg(Quoted(path)).arg(Order));
+    return true;
+}
+
+void SystemExchange::open()
+{
+    finishEditing();
+    const QString directory = fileName_.isEmpty() ? QDir::homePath() : QFileInfo(fileName_).absolutePath();
+    const QString path = dialogs_->openFileName(&form_, directory);
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+bool SystemExchange::save()
+{
+    finishEditing();
+    const QString suggested = fileName_.isEmpty() ? QDir::home().filePath(QStringLiteral("system.tsv")) : fileName_;
+    const QString path = dialogs_->saveFileName(&form_, suggested);
+    return !path.isEmpty() && saveFile(path);
+}
+
+void SystemExchange::undo()
+{
+    finishEditing();
+    if (!undoStack_.canUndo())
+        return;
+    const QString text = undoStack_.undoText();
+    undoStack_.undo();
+    status_.showMessage(QStringLiteral("Отменено: %1").arg(text));
+}
+
+void SystemExchange::redo()
+{
+    finishEditing();
+    if (!undoStack_.canRedo())
+        return;
+    const QString text = undoStack_.redoText();
+    undoStack_.redo();
+    status_.showMessage(QStringLiteral("Повторено: %1").arg(text));
+}
+
+void SystemExchange::problem(const QString &text)
+{
+    status_.showWarning(text);
+    dialogs_->showProblem(&form_, text);
+}
+
+bool SystemExchange::closeAllowed()
+{
+    finishEditing();
+    if (undoStack_.isClean())
+        return true;
+    switch (dialogs_->askSaveBeforeClose(&form_)) {
+    case SystemDialogs::CloseAnswer::Save:
+        return save();
+    case SystemDialogs::CloseAnswer::Discard:
+        return true;
+    case SystemDialogs::CloseAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+namespace {
+
+QString DroppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
+} // namespace
+
+bool SystemExchange::openDropped(QEvent *event)
+{
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QString path = DroppedFile(drop->mimeData());
+    if (path.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        openFile(path);
+    return true;
+}
+
+bool SystemExchange::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Close:
+        if (watched == &form_ && !closeAllowed()) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return openDropped(event);
+    default:
+        return false;
+    }
+}

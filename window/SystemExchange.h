@@ -1,0 +1,74 @@
+#pragma once
+
+#include "SystemDialogs.h"
+#include "SystemText.h"
+#include "TextsCommand.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QUndoStack>
+
+#include <functional>
+#include <memory>
+
+class StatusLine;
+class TForm1;
+class TStringGrid;
+
+// Systems in and out of the window: pasting into A and B, clearing, files,
+// dropped files, the undo history of the texts, and the question before
+// closing with unsaved texts.
+class SystemExchange : public QObject {
+    Q_OBJECT
+
+public:
+    SystemExchange(TForm1 &form, StatusLine &status);
+    ~SystemExchange() override;
+
+    void setDialogs(std::unique_ptr<SystemDialogs> dialogs);
+
+    QUndoStack &undoStack() { return undoStack_; }
+    const QString &fileName() const { return fileName_; }
+
+    // A block of text at the top-left cell of the grid's selection.
+    void paste(TStringGrid *grid, const QString &text);
+    void clear(TStringGrid *grid, const QRect &cells);
+    bool openFile(const QString &path);
+    bool saveFile(const QString &path);
+
+    // Through the file dialogs.
+    void open();
+    bool save();
+
+    void undo();
+    void redo();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using Cells = std::function<void(const CellVisitor &)>;
+    struct Landing {
+        QList<TextsCommand::Change> changes;
+        qint64 leftOut = 0;
+        QRect area; // the landed part in the target grid
+    };
+
+    void bindGrid(TStringGrid *grid);
+    void addShortcuts();
+    void recordEdit(TStringGrid *grid, int col, int row, const QString &before, const QString &after);
+    Landing land(TStringGrid *target, QPoint topLeft, int order, const Cells &cells) const;
+    int wholeSystemOrder(TStringGrid *target, const Cells &cells) const;
+    void push(const QString &text, Landing landing, TStringGrid *target, int order);
+    void finishEditing();
+    bool closeAllowed();
+    bool openDropped(QEvent *event);
+    void problem(const QString &text);
+
+    TForm1 &form_;
+    StatusLine &status_;
+    std::unique_ptr<SystemDialogs> dialogs_;
+    QUndoStack undoStack_;
+    QString fileName_;
+};
