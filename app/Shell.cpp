@@ -84,6 +84,23 @@ QString StartupFile(const QStringList &arguments)
     return argument;
 }
 
+ProgramEnvironment::ProcessSettings::ProcessSettings()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    ResetFloatEnvironment();
+    FormatSettings::Read();
+}
+
+ProgramEnvironment::ProgramEnvironment(int &argc, char **argv, Options options)
+    : qtApplication_(argc, argv),
+      application_(options.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : options.programPath,
+                   std::move(options.reporter))
+{
+    application_.setIcon(ProgramIcon());
+    QApplication::setWindowIcon(application_.icon());
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
+}
+
 int RunProgram(int &argc, char **argv, const std::function<void(TForm1 &)> &beforeShow)
 {
     if (const std::string missing = MissingDisplay(argc, argv); !missing.empty()) {
@@ -91,19 +108,8 @@ int RunProgram(int &argc, char **argv, const std::function<void(TForm1 &)> &befo
         return 1;
     }
 
-    // The window scales itself from the screen's density; Qt must not scale again.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-
-    ResetFloatEnvironment();
-    FormatSettings::Read();
-
-    TQtApplication qtApplication(argc, argv);
+    ProgramEnvironment environment(argc, argv);
     try {
-        TApplication application(QCoreApplication::applicationFilePath());
-        application.setIcon(ProgramIcon());
-        QApplication::setWindowIcon(application.icon());
-        QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
-
         TForm1 form;
         const MainWindowScope scope(form);
         if (beforeShow)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Application.h"
+
 #include <QApplication>
 #include <QIcon>
 
@@ -27,6 +29,34 @@ protected:
 
 // The program's icon, for its windows and its task-bar entry.
 QIcon ProgramIcon();
+
+// Everything the program sets up before it builds its window, in its order:
+// Qt's own scaling off (the window scales itself from the screen's density),
+// the floating-point unit reset, the decimal separator read from the locale,
+// Qt's application, then the application object with its title and icon.
+// The program, its tests and its benchmarks all start through it.
+class ProgramEnvironment {
+public:
+    struct Options {
+        // The program file the title is taken from; this process's own when empty.
+        QString programPath;
+        // Where failures are reported; the error box when empty.
+        TApplication::Reporter reporter;
+    };
+
+    ProgramEnvironment(int &argc, char **argv, Options options = {});
+
+    TApplication &application() { return application_; }
+
+private:
+    struct ProcessSettings {
+        ProcessSettings();
+    };
+
+    ProcessSettings settings_; // first: Qt reads the scaling switch as it starts
+    TQtApplication qtApplication_;
+    TApplication application_;
+};
 
 // The file named on the command line, opened once the window is set up:
 // a path or a file: URL, or empty.

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "Shell.h"
+
 #include <QApplication>
 
-// One offscreen Qt application for every benchmark that needs widgets.
-inline QApplication &BenchApplication()
+// The program's start-up, once, for every benchmark that needs widgets; a
+// failure that reaches the error box ends the run.
+inline void BenchApplication()
 {
     static int argc = 1;
     static char name[] = "bench_all";
     static char *argv[] = {name, nullptr};
-    static QApplication *application = [] {
+    static ProgramEnvironment *environment = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-        return new QApplication(argc, argv);
+        return new ProgramEnvironment(argc, argv, {QStringLiteral("bench_all"), [](const QString &, const QString &text) {
+                                                       qFatal("%s", qPrintable(text));
+                                                   }});
     }();
-    return *application;
+    (void)environment;
 }

@@ -15,12 +15,10 @@
 namespace {
 
 struct Window {
-    TApplication application{QStringLiteral("bench_all")};
     TForm1 form{96};
 
     explicit Window(const char *order)
     {
-        application.reporter = [](const QString &, const QString &text) { qFatal("%s", qPrintable(text)); };
         form.Edit1->setText(order);
         form.Button1Click();
         form.show();

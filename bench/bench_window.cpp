@@ -17,12 +17,10 @@
 namespace {
 
 struct Window {
-    TApplication application{QStringLiteral("bench_all")};
     TForm1 form{96};
 
     Window()
     {
-        application.reporter = [](const QString &, const QString &text) { qFatal("%s", qPrintable(text)); };
         form.show();
         QApplication::processEvents();
     }

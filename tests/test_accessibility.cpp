@@ -5,6 +5,7 @@
 #include "StringGrid.h"
 #include "StringGridAccessible.h"
 #include "Unit1.h"
+#include "WindowTestSupport.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -113,18 +114,14 @@ private slots:
     void cellObjectsAreStableAndBounded();
 
 private:
-    void setOrder(const QString &text);
     void showAndFocus(QWidget *widget);
 
-    std::unique_ptr<TApplication> application_;
     std::unique_ptr<TForm1> form_;
-    QStringList reports_;
+    QStringList &reports_ = Reported().texts;
 };
 
 void TestAccessibility::initTestCase()
 {
-    application_ = std::make_unique<TApplication>(QStringLiteral("/usr/bin/Mereldant"));
-    application_->reporter = [this](const QString &, const QString &text) { reports_ << text; };
     // What a screen reader's arrival does on a desktop; the offscreen platform has no bus to hear it on.
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
     QAccessible::installUpdateHandler(record);
@@ -143,12 +140,6 @@ void TestAccessibility::cleanup()
 {
     Form1 = nullptr;
     form_.reset();
-}
-
-void TestAccessibility::setOrder(const QString &text)
-{
-    form_->Edit1->setText(text);
-    form_->Button1->click();
 }
 
 void TestAccessibility::showAndFocus(QWidget *widget)
@@ -210,7 +201,7 @@ void TestAccessibility::shapeFollowsOrder()
 {
     QFETCH(QString, order);
     QFETCH(int, count);
-    setOrder(order);
+    SetOrder(*form_, order);
     QVERIFY(reports_.isEmpty());
     QCOMPARE(tableOf(form_->StringGrid1)->rowCount(), count);
     QCOMPARE(tableOf(form_->StringGrid1)->columnCount(), count);
@@ -231,7 +222,7 @@ void TestAccessibility::largestOrderIsServedOnDemand()
 {
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    setOrder("2147483646");
+    SetOrder(*form_, "2147483646");
     QAccessibleInterface *table = of(form_->StringGrid1);
     // Only what is on screen is a child: a few cells, each on screen, each where it says it is.
     const int children = table->childCount();
@@ -283,7 +274,7 @@ void TestAccessibility::cellRoles()
     QFETCH(int, role);
     QFETCH(QString, text);
     for (const QString &step : order.split(','))
-        setOrder(step);
+        SetOrder(*form_, step);
     TStringGrid *g = QList<TStringGrid *>{form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}[grid - 1];
     QAccessibleInterface *cell = tableOf(g)->cellAt(row, col);
     QCOMPARE(int(cell->role()), role);
@@ -356,7 +347,7 @@ void TestAccessibility::typedAndSolvedTextsAreReadable()
 void TestAccessibility::focusFollowsCurrentCell()
 {
     TStringGrid *a = form_->StringGrid1;
-    setOrder("3");
+    SetOrder(*form_, "3");
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     seen.clear();
@@ -434,7 +425,7 @@ void TestAccessibility::countChangeDropsGoneCells()
     const QAccessible::Id id = QAccessible::uniqueId(cell);
     const QAccessible::Id keptId = QAccessible::uniqueId(tableOf(form_->StringGrid1)->cellAt(1, 1));
     seen.clear();
-    setOrder("1");
+    SetOrder(*form_, "1");
     QCOMPARE(tableEvents(QAccessible::TableModelChanged, form_->StringGrid1), 2); // columns, then rows
     QCOMPARE(tableEvents(QAccessible::TableModelChanged, form_->StringGrid2), 1);
     QCOMPARE(tableEvents(QAccessible::TableModelChanged, form_->StringGrid3), 1);
@@ -442,14 +433,14 @@ void TestAccessibility::countChangeDropsGoneCells()
     QVERIFY(!tableOf(form_->StringGrid1)->cellAt(2, 2));
     // A cell that is still there stays the object a client already holds.
     QCOMPARE(QAccessible::uniqueId(tableOf(form_->StringGrid1)->cellAt(1, 1)), keptId);
-    setOrder("2");
+    SetOrder(*form_, "2");
     QVERIFY(tableOf(form_->StringGrid1)->cellAt(2, 2)->isValid());
 }
 
 void TestAccessibility::growingSelectionIsReported()
 {
     TStringGrid *a = form_->StringGrid1;
-    setOrder("3");
+    SetOrder(*form_, "3");
     showAndFocus(a);
     QAccessibleTableInterface *table = tableOf(a);
     seen.clear();
@@ -469,7 +460,7 @@ void TestAccessibility::growingSelectionIsReported()
     QCOMPARE(table->selectedCellCount(), 1);
 
     // A selection of more than INT_MAX cells is counted, not listed.
-    setOrder("2147483646");
+    SetOrder(*form_, "2147483646");
     QTest::keyClick(a, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(a, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(table->selectedCellCount(), INT_MAX);
@@ -482,7 +473,7 @@ void TestAccessibility::growingSelectionIsReported()
 
 void TestAccessibility::cellObjectsAreStableAndBounded()
 {
-    setOrder("2147483646");
+    SetOrder(*form_, "2147483646");
     QAccessibleTableInterface *table = tableOf(form_->StringGrid1);
     QAccessibleInterface *first = table->cellAt(5, 7);
     QCOMPARE(table->cellAt(5, 7), first);
@@ -507,10 +498,7 @@ void TestAccessibility::cellObjectsAreStableAndBounded()
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    TestAccessibility test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowSuite<TestAccessibility>(argc, argv);
 }
 
 #include "test_accessibility.moc"

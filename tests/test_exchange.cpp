@@ -5,6 +5,7 @@
 #include "SystemDialogs.h"
 #include "SystemExchange.h"
 #include "Unit1.h"
+#include "WindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -109,21 +110,17 @@ private slots:
 private:
     void fill(const QString &text);
     void pasteInto(TStringGrid *grid, int col, int row, const QString &text);
-    void setOrder(const QString &text);
     void showWindow();
     QString snapshot() const;
 
-    std::unique_ptr<TApplication> application_;
     std::unique_ptr<TForm1> form_;
     ScriptedDialogs *dialogs_ = nullptr;
-    QStringList reports_;
+    QStringList &reports_ = Reported().texts;
     QTemporaryDir dir_;
 };
 
 void TestExchange::initTestCase()
 {
-    application_ = std::make_unique<TApplication>(QStringLiteral("/usr/bin/Mereldant"));
-    application_->reporter = [this](const QString &, const QString &text) { reports_ << text; };
     QVERIFY(dir_.isValid());
 }
 
@@ -158,12 +155,6 @@ void TestExchange::pasteInto(TStringGrid *grid, int col, int row, const QString 
     QGuiApplication::clipboard()->setText(text);
     grid->setCurrentCell(col, row);
     Press(grid, Qt::Key_V, Qt::ControlModifier);
-}
-
-void TestExchange::setOrder(const QString &text)
-{
-    form_->Edit1->setText(text);
-    form_->Button1->click();
 }
 
 void TestExchange::showWindow()
@@ -241,7 +232,7 @@ void TestExchange::paste()
     QFETCH(QString, b);
     QFETCH(QString, status);
 
-    setOrder(order);
+    SetOrder(*form_, order);
     fill("p");
     form_->Edit1->setText("typed, not applied");
     TStringGrid *grid = table == "A" ? form_->StringGrid1 : form_->StringGrid2;
@@ -273,7 +264,7 @@ void TestExchange::solutionRefusesPaste()
 
 void TestExchange::copiesTextsAsTheyStand()
 {
-    setOrder("3");
+    SetOrder(*form_, "3");
     TStringGrid *a = form_->StringGrid1;
     a->setCell(1, 1, " 1 ");
     a->setCell(2, 1, "2,50");
@@ -314,7 +305,7 @@ void TestExchange::copiesTheSolution()
 
 void TestExchange::hugeSelectionIsNotCopied()
 {
-    setOrder("2147483646");
+    SetOrder(*form_, "2147483646");
     QGuiApplication::clipboard()->setText("before");
     TStringGrid *x = form_->StringGrid3;
     Press(x, Qt::Key_A, Qt::ControlModifier);
@@ -480,7 +471,7 @@ void TestExchange::editorKeepsItsOwnUndo()
 
 void TestExchange::saveThenOpenRoundTrips()
 {
-    setOrder("3");
+    SetOrder(*form_, "3");
     const QStringList a{" 1 ", "2,5", "", "-3.25", "   ", "4;5", "x y", "7", "1e3"};
     const QStringList b{"0", " ; ", "-1,5"};
     for (int i = 1; i <= 3; ++i) {
@@ -507,7 +498,7 @@ void TestExchange::saveThenOpenRoundTrips()
     QVERIFY(dialogs_->problems.isEmpty());
 
     // Saving over the file replaces it whole.
-    setOrder("1");
+    SetOrder(*form_, "1");
     form_->StringGrid1->setCell(1, 1, "5");
     QTest::keyClick(form_->windowHandle(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(FileBytes(dialogs_->openPath), QByteArray("5\t0\n"));
@@ -543,7 +534,7 @@ void TestExchange::badFileChangesNothing()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    setOrder("3");
+    SetOrder(*form_, "3");
     fill("p");
     form_->StringGrid1->setCell(1, 1, "typed");
     const QString before = snapshot();
@@ -666,10 +657,7 @@ void TestExchange::statusLineSitsBelowTheButtons()
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    TestExchange test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowSuite<TestExchange>(argc, argv);
 }
 
 #include "test_exchange.moc"

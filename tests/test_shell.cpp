@@ -12,6 +12,7 @@
 #include "StringGrid.h"
 #include "TestSupport.h"
 #include "Unit1.h"
+#include "WindowTestSupport.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -93,25 +94,15 @@ SeenBox AnswerBoxes(const std::function<void()> &trigger, const std::function<vo
     return seen;
 }
 
-// Types the order, applies it, and fills A and B row by row.
+// Types the order, applies it, and fills A (given row after row) and B.
 void EnterSystem(TForm1 &form, const QString &order, const QStringList &a, const QStringList &b)
 {
-    form.Edit1->setText(order);
-    form.Button1->click();
-    const int n = int(b.size());
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j)
-            form.StringGrid1->setCell(j, i, a.value((i - 1) * n + (j - 1)));
-        form.StringGrid2->setCell(0, i, b.value(i - 1));
-    }
-}
-
-QStringList Solution(const TForm1 &form)
-{
-    QStringList x;
-    for (int i = 1; i < form.StringGrid3->rowCount(); ++i)
-        x << form.StringGrid3->cell(0, i);
-    return x;
+    SetOrder(form, order);
+    const qsizetype n = b.size();
+    QList<QStringList> rows;
+    for (qsizetype i = 0; i < n; ++i)
+        rows << a.mid(i * n, n);
+    TypeSystem(form, rows, b);
 }
 
 // The x87 status word's exception flags (SSE flags are Qt's business).
@@ -536,13 +527,9 @@ void TestShell::iconIsThe16ColourPicture()
 
 int main(int argc, char *argv[])
 {
-    // As the program starts: no scaling by Qt, "." as the decimal separator.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // As the program starts, with "." as the decimal separator and the real error box.
     qputenv("LC_ALL", "C");
-    ResetFloatEnvironment();
-    FormatSettings::Read();
-    TQtApplication qtApplication(argc, argv);
-    TApplication application(QCoreApplication::applicationFilePath());
+    ProgramEnvironment environment(argc, argv);
     TestShell test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "Scaling.h"
 #include "StringGrid.h"
 #include "Unit1.h"
+#include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,19 +23,12 @@
 
 namespace {
 
-// Reports land here instead of in a box.
-struct Reports {
-    QStringList texts;
-    QString caption;
-};
-
 } // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -79,24 +73,11 @@ private slots:
     void closeAccelerator();
 
 private:
-    void setOrder(const QString &text);
-    void typeSystem(const QList<QStringList> &a, const QStringList &b);
-    QStringList solution() const;
     static void densityRows();
 
-    std::unique_ptr<TApplication> application_;
     std::unique_ptr<TForm1> form_;
-    Reports reports_;
+    Reports &reports_ = Reported();
 };
-
-void TestWindow::initTestCase()
-{
-    application_ = std::make_unique<TApplication>(QStringLiteral("/usr/bin/Mereldant"));
-    application_->reporter = [this](const QString &caption, const QString &text) {
-        reports_.caption = caption;
-        reports_.texts << text;
-    };
-}
 
 void TestWindow::init()
 {
@@ -109,29 +90,6 @@ void TestWindow::cleanup()
 {
     Form1 = nullptr;
     form_.reset();
-}
-
-void TestWindow::setOrder(const QString &text)
-{
-    form_->Edit1->setText(text);
-    form_->Button1->click();
-}
-
-void TestWindow::typeSystem(const QList<QStringList> &a, const QStringList &b)
-{
-    for (int i = 0; i < a.size(); ++i) {
-        for (int j = 0; j < a[i].size(); ++j)
-            form_->StringGrid1->setCell(j + 1, i + 1, a[i][j]);
-        form_->StringGrid2->setCell(0, i + 1, b[i]);
-    }
-}
-
-QStringList TestWindow::solution() const
-{
-    QStringList texts;
-    for (int i = 1; i < form_->StringGrid3->rowCount(); ++i)
-        texts << form_->StringGrid3->cell(0, i);
-    return texts;
 }
 
 void TestWindow::startState()
@@ -442,23 +400,23 @@ void TestWindow::solutionToolTipHasAllDigits()
 {
     TStringGrid *x = form_->StringGrid3;
     QVERIFY(x->cellToolTip(0, 1).isEmpty()); // nothing solved yet
-    typeSystem({{"4", "0"}, {"0", "8"}}, {"2", "2"});
+    TypeSystem(*form_, {{"4", "0"}, {"0", "8"}}, {"2", "2"});
     form_->Button2->click();
-    QCOMPARE(solution(), QStringList({"0.5000", "0.2500"}));
+    QCOMPARE(Solution(*form_), QStringList({"0.5000", "0.2500"}));
     QCOMPARE(x->cellToolTip(0, 1), "5.00000000000000000000E-1");
     QCOMPARE(x->cellToolTip(0, 2), "2.50000000000000000000E-1");
     QVERIFY(x->cellToolTip(0, 0).isEmpty());
 
     // Overflow in x1, after x2 = 1 has been stored.
-    typeSystem({{"1E-4000", "0"}, {"0", "1"}}, {"1E4000", "1"});
+    TypeSystem(*form_, {{"1E-4000", "0"}, {"0", "1"}}, {"1E4000", "1"});
     form_->Button2->click();
     QCOMPARE(reports_.texts, QStringList("Floating point overflow."));
     QCOMPARE(VectorX[2], 1.0L);
-    QCOMPARE(solution(), QStringList({"0.5000", "0.2500"}));
+    QCOMPARE(Solution(*form_), QStringList({"0.5000", "0.2500"}));
     QCOMPARE(x->cellToolTip(0, 2), "2.50000000000000000000E-1");
 
     // An elided result shows its full text first, then its digits.
-    typeSystem({{"1", "0"}, {"0", "3"}}, {"-18446744073709551616", "1"}); // -2^64 and 1/3
+    TypeSystem(*form_, {{"1", "0"}, {"0", "3"}}, {"-18446744073709551616", "1"}); // -2^64 and 1/3
     form_->Button2->click();
     QCOMPARE(x->cell(0, 1), "-1.84467E19");
     QVERIFY(x->shownText(0, 1).endsWith(u'…'));
@@ -512,7 +470,7 @@ void TestWindow::tablesScrollTogether()
     QFETCH(QString, by);
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    setOrder("30");
+    SetOrder(*form_, "30");
     const QList<TStringGrid *> grids = {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3};
     TStringGrid *scrolled = grids[table == "A" ? 0 : table == "B" ? 1 : 2];
     for (TStringGrid *grid : grids)
@@ -547,7 +505,7 @@ void TestWindow::tablesScrollTogether()
 // Numbers in A's header cells, painted only: the texts stay as they are.
 void TestWindow::matrixHeadersShowNumbers()
 {
-    setOrder("12");
+    SetOrder(*form_, "12");
     TStringGrid *a = form_->StringGrid1;
     for (int i = 1; i <= 12; ++i) {
         QCOMPARE(a->shownText(0, i), QString::number(i));
@@ -579,17 +537,17 @@ void TestWindow::matrixHeadersShowNumbers()
     QCOMPARE(inked(3, 3), 0);
 
     // Without a fixed row or column there is nowhere to number.
-    setOrder("0");
-    setOrder("3");
+    SetOrder(*form_, "0");
+    SetOrder(*form_, "3");
     QCOMPARE(a->shownText(0, 2), QString());
 }
 
 void TestWindow::solvesTypedSystem()
 {
-    typeSystem({{"2", "1"}, {"1", "3"}}, {"3", "5"});
+    TypeSystem(*form_, {{"2", "1"}, {"1", "3"}}, {"3", "5"});
     form_->Button2->click();
     QVERIFY(reports_.texts.isEmpty());
-    QCOMPARE(solution(), QStringList({"0.8000", "1.4000"}));
+    QCOMPARE(Solution(*form_), QStringList({"0.8000", "1.4000"}));
     QCOMPARE(VectorX[1], (3.0L - (0.0L + 1.0L * VectorX[2])) / 2.0L);
 }
 
@@ -598,10 +556,10 @@ void TestWindow::emptyCellFailsBeforeSolving()
     form_->Button2->click();
     QCOMPARE(reports_.texts, QStringList("'' is not a valid floating point value."));
     QCOMPARE(reports_.caption, "Mereldant");
-    QCOMPARE(solution(), QStringList({"", ""}));
+    QCOMPARE(Solution(*form_), QStringList({"", ""}));
 
     // The first bad cell in reading order is the one named, with its spaces.
-    typeSystem({{"1", " x "}, {"", "2"}}, {"1", "1"});
+    TypeSystem(*form_, {{"1", " x "}, {"", "2"}}, {"1", "1"});
     form_->Button2->click();
     QCOMPARE(reports_.texts.last(), "' x ' is not a valid floating point value.");
 }
@@ -618,12 +576,12 @@ void TestWindow::failedSolveKeepsSolution()
 {
     QFETCH(QStringList, b);
     QFETCH(QString, message);
-    typeSystem({{"2", "1"}, {"1", "3"}}, {"3", "5"});
+    TypeSystem(*form_, {{"2", "1"}, {"1", "3"}}, {"3", "5"});
     form_->Button2->click();
-    typeSystem({{"1", "2"}, {"2", "4"}}, b);
+    TypeSystem(*form_, {{"1", "2"}, {"2", "4"}}, b);
     form_->Button2->click();
     QCOMPARE(reports_.texts, QStringList(message));
-    QCOMPARE(solution(), QStringList({"0.8000", "1.4000"}));
+    QCOMPARE(Solution(*form_), QStringList({"0.8000", "1.4000"}));
 }
 
 void TestWindow::badOrderTextChangesNothing_data()
@@ -638,7 +596,7 @@ void TestWindow::badOrderTextChangesNothing_data()
 void TestWindow::badOrderTextChangesNothing()
 {
     QFETCH(QString, text);
-    setOrder(text);
+    SetOrder(*form_, text);
     QCOMPARE(reports_.texts, QStringList("'" + text + "' is not a valid integer value."));
     QCOMPARE(Order, 2);
     QCOMPARE(form_->StringGrid1->colCount(), 3);
@@ -647,34 +605,34 @@ void TestWindow::badOrderTextChangesNothing()
 
 void TestWindow::orderChangesKeepTexts()
 {
-    setOrder("3");
+    SetOrder(*form_, "3");
     QCOMPARE(form_->StringGrid1->colCount(), 4);
     QCOMPARE(form_->StringGrid2->rowCount(), 4);
-    typeSystem({{"1", "0", "0"}, {"0", "2", "0"}, {"0", "0", "4"}}, {"1", "1", "1"});
+    TypeSystem(*form_, {{"1", "0", "0"}, {"0", "2", "0"}, {"0", "0", "4"}}, {"1", "1", "1"});
     form_->Button2->click();
-    QCOMPARE(solution(), QStringList({"1.0000", "0.5000", "0.2500"}));
+    QCOMPARE(Solution(*form_), QStringList({"1.0000", "0.5000", "0.2500"}));
 
-    setOrder("2");
+    SetOrder(*form_, "2");
     QCOMPARE(form_->StringGrid1->colCount(), 3);
-    QCOMPARE(solution(), QStringList({"1.0000", "0.5000"}));
-    setOrder(" $3");
+    QCOMPARE(Solution(*form_), QStringList({"1.0000", "0.5000"}));
+    SetOrder(*form_, " $3");
     QCOMPARE(Order, 3);
     QCOMPARE(form_->StringGrid1->cell(3, 3), "4");
-    QCOMPARE(solution(), QStringList({"1.0000", "0.5000", "0.2500"}));
+    QCOMPARE(Solution(*form_), QStringList({"1.0000", "0.5000", "0.2500"}));
     QCOMPARE(form_->StringGrid1->cell(0, 0), "   A");
     QVERIFY(reports_.texts.isEmpty());
 }
 
 void TestWindow::orderZeroLosesFixedCells()
 {
-    setOrder("0");
+    SetOrder(*form_, "0");
     for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) {
         QCOMPARE(grid->colCount(), 1);
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->fixedRows(), 0);
         QCOMPARE(grid->fixedCols(), 0);
     }
-    setOrder("3");
+    SetOrder(*form_, "3");
     QCOMPARE(form_->StringGrid1->rowCount(), 4);
     QCOMPARE(form_->StringGrid1->fixedRows(), 0);
     QCOMPARE(form_->StringGrid1->fixedCols(), 0);
@@ -693,7 +651,7 @@ void TestWindow::orderTwelveScrolls()
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     QVERIFY(!form_->StringGrid1->verticalScrollBar()->isVisible());
-    setOrder("12");
+    SetOrder(*form_, "12");
     for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3})
         QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
     QTRY_VERIFY(form_->StringGrid1->horizontalScrollBar()->isVisible());
@@ -713,7 +671,7 @@ void TestWindow::orderTwelveScrolls()
 
 void TestWindow::orderThirtySolves()
 {
-    setOrder("30");
+    SetOrder(*form_, "30");
     QCOMPARE(form_->StringGrid1->colCount(), 31);
     QCOMPARE(form_->StringGrid1->rowCount(), 31);
     QList<QStringList> a;
@@ -725,10 +683,10 @@ void TestWindow::orderThirtySolves()
         a << row;
         b << QString::number(i + (i < 30 ? 1 : 0));
     }
-    typeSystem(a, b);
+    TypeSystem(*form_, a, b);
     form_->Button2->click();
     QVERIFY(reports_.texts.isEmpty());
-    const QStringList x = solution();
+    const QStringList x = Solution(*form_);
     QCOMPARE(x.size(), 30);
     QCOMPARE(x.last(), "1.0000");
     QCOMPARE(x.first(), "1.0000");
@@ -746,23 +704,23 @@ void TestWindow::ordersOutsideCapacityAreRefused_data()
 void TestWindow::ordersOutsideCapacityAreRefused()
 {
     QFETCH(QString, order);
-    typeSystem({{"1", "2"}, {"3", "4"}}, {"1", "1"});
+    TypeSystem(*form_, {{"1", "2"}, {"3", "4"}}, {"1", "1"});
     form_->Button2->click();
-    const QStringList before = solution();
-    setOrder(order);
+    const QStringList before = Solution(*form_);
+    SetOrder(*form_, order);
     MatrixA[1][1] = 12345;
     form_->Button2->click();
     QCOMPARE(reports_.texts, QStringList("Порядок СЛАУ должен быть от 1 до 30."));
     QCOMPARE(MatrixA[1][1], 12345.0L); // refused before any cell is read
-    setOrder("2");
-    QCOMPARE(solution(), before);
+    SetOrder(*form_, "2");
+    QCOMPARE(Solution(*form_), before);
 }
 
 void TestWindow::largestOrderSizesTables()
 {
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    setOrder("2147483646");
+    SetOrder(*form_, "2147483646");
     QCOMPARE(form_->StringGrid1->colCount(), INT_MAX);
     QCOMPARE(form_->StringGrid1->rowCount(), INT_MAX);
     QCOMPARE(form_->StringGrid3->rowCount(), INT_MAX);
@@ -770,7 +728,7 @@ void TestWindow::largestOrderSizesTables()
     form_->repaint();
 
     // One more wraps round to a count of 0 or less: a single cell.
-    setOrder("2147483647");
+    SetOrder(*form_, "2147483647");
     QCOMPARE(Order, INT_MAX);
     QCOMPARE(form_->StringGrid1->colCount(), 1);
     QCOMPARE(form_->StringGrid1->rowCount(), 1);
@@ -792,12 +750,12 @@ void TestWindow::editingThroughTheWindow()
     QCOMPARE(grid->cell(1, 1), "5");
 
     // An open editor's text is what a solve reads.
-    typeSystem({{"5", "1"}, {"1", "3"}}, {"3", "5"});
+    TypeSystem(*form_, {{"5", "1"}, {"1", "3"}}, {"3", "5"});
     grid->setCurrentCell(1, 1);
     QTest::keyClick(grid, Qt::Key_2);
     QVERIFY(grid->isEditorOpen());
     form_->Button2->click();
-    QCOMPARE(solution(), QStringList({"0.8000", "1.4000"}));
+    QCOMPARE(Solution(*form_), QStringList({"0.8000", "1.4000"}));
 
     QTest::keyClick(form_->StringGrid3, Qt::Key_7);
     QCOMPARE(form_->StringGrid3->cell(0, 1), "0.8000");
@@ -854,16 +812,16 @@ void TestWindow::enterClicksFocusedButtonOnly()
 {
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    typeSystem({{"2", "1"}, {"1", "3"}}, {"3", "5"});
+    TypeSystem(*form_, {{"2", "1"}, {"1", "3"}}, {"3", "5"});
     form_->Edit1->setText("3");
     form_->Edit1->setFocus();
     QTest::keyClick(form_->Edit1, Qt::Key_Return);
     QCOMPARE(Order, 2);
-    QCOMPARE(solution(), QStringList({"", ""}));
+    QCOMPARE(Solution(*form_), QStringList({"", ""}));
 
     form_->Button2->setFocus();
     QTest::keyClick(form_->Button2, Qt::Key_Return);
-    QCOMPARE(solution(), QStringList({"0.8000", "1.4000"}));
+    QCOMPARE(Solution(*form_), QStringList({"0.8000", "1.4000"}));
     form_->Button1->setFocus();
     QTest::keyClick(form_->Button1, Qt::Key_Space);
     QCOMPARE(Order, 3);
@@ -918,10 +876,7 @@ void TestWindow::closeAccelerator()
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    QApplication app(argc, argv);
-    TestWindow test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowSuite<TestWindow>(argc, argv);
 }
 
 #include "test_window.moc"

@@ -96,9 +96,7 @@ QString WindowFontFamily()
     return family;
 }
 
-TForm1::TForm1(QWidget *parent) : TForm1(0, parent) {}
-
-TForm1::TForm1(int density, QWidget *parent) : TForm(parent)
+TForm1::TForm1(std::optional<int> density, QWidget *parent) : TForm(parent)
 {
     setWindowTitle(QString::fromUtf16(WindowCaption));
     setStoredGeometry(WindowBounds);
@@ -116,8 +114,8 @@ TForm1::TForm1(int density, QWidget *parent) : TForm(parent)
         {StringGrid3, {576, 120, 161, 344}, Placement::Stored, SolutionGrid.cell()},
         {statusLine_, {8, 528, 729, 29}}, // below the buttons, as wide as the tables
     };
-    if (density > 0)
-        placeControls(layout, density);
+    if (density)
+        placeControls(layout, *density);
     else
         placeControls(layout);
 

@@ -3,6 +3,8 @@
 #include "Form.h"
 #include "biblio.h"
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class StatusLine;
@@ -16,9 +18,8 @@ class TForm1 : public TForm {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget *parent = nullptr);
-    // For tests: lays the window out for a given screen density.
-    TForm1(int density, QWidget *parent = nullptr);
+    // Laid out for the screen's density, or for the one given (pixels per inch).
+    explicit TForm1(std::optional<int> density = std::nullopt, QWidget *parent = nullptr);
 
     QLabel *Label1;
     QLineEdit *Edit1;

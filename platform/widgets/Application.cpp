@@ -15,7 +15,8 @@
 
 TApplication *Application = nullptr;
 
-TApplication::TApplication(const QString &programPath) : title_(titleFromPath(programPath))
+TApplication::TApplication(const QString &programPath, Reporter reporter)
+    : title_(titleFromPath(programPath)), reporter_(std::move(reporter))
 {
     Application = this;
 }
@@ -104,8 +105,8 @@ void TApplication::handleException(const std::exception_ptr &failure)
 void TApplication::showException(const QString &message)
 {
     const QString text = boxText(message);
-    if (reporter) {
-        reporter(title_, text);
+    if (reporter_) {
+        reporter_(title_, text);
         return;
     }
     QPointer<QWidget> active = QApplication::activeWindow();

@@ -10,7 +10,10 @@
 // failures that escape an event handler are caught and reported.
 class TApplication {
 public:
-    explicit TApplication(const QString &programPath);
+    // Shows a failure's caption and text; the error box unless one is given.
+    using Reporter = std::function<void(const QString &caption, const QString &text)>;
+
+    explicit TApplication(const QString &programPath, Reporter reporter = {});
     ~TApplication();
 
     const QString &title() const { return title_; }
@@ -40,12 +43,10 @@ public:
     // The text a failure is reported with.
     static QString messageOf(const std::exception_ptr &failure);
 
-    // Replaces the error box, for tests that run without a user.
-    std::function<void(const QString &caption, const QString &text)> reporter;
-
 private:
     QString title_;
     QIcon icon_;
+    Reporter reporter_;
 };
 
 extern TApplication *Application;
