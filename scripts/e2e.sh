@@ -19,31 +19,8 @@ readonly edit1=(60 66) button2=(228 500) bitbtn1=(492 500)
 # Cells, scaled as the window font measures ("0" is 28 pixels high, not 29).
 readonly a11=(107 168) a21=(172 168) x1=(630 168)
 
-passed=0
-failed=0
-pass() { echo "PASS: $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL: $1${2:+ ($2)}"; failed=$((failed + 1)); }
-check() { # check NAME DETAIL COMMAND...
-    local name=$1 detail=$2
-    shift 2
-    if "$@"; then pass "$name"; else fail "$name" "$detail"; fi
-}
-finish() {
-    echo "$passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
-    exit
-}
-
-scratch=$(mktemp -d)
-xvfb_pid='' wm_pid='' app_pid=''
-cleanup() {
-    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+# shellcheck source=checks.sh
+source "$root/scripts/checks.sh"
 
 for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo xclip xwd od awk; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"; exit 77; }
@@ -55,29 +32,7 @@ export HOME="$scratch" XDG_RUNTIME_DIR="$scratch" LC_ALL=C.UTF-8 QT_QPA_PLATFORM
 chmod 700 "$scratch"
 unset WAYLAND_DISPLAY DISPLAY
 
-# wait_for SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds.
-wait_for() {
-    local tenths=$(($1 * 10))
-    shift
-    while ! "$@" 2>/dev/null; do
-        tenths=$((tenths - 1))
-        [ "$tenths" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-# Xvfb picks a free display itself and writes its number once it accepts
-# clients; -noreset keeps it from resetting (and refusing clients for a moment)
-# whenever its last client leaves.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -dpi 96 -nolisten tcp -noreset 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 15 grep -q '[0-9]' "$scratch/display" || { fail "Xvfb starts" "$(tail -n 3 "$scratch/xvfb.log")"; finish; }
-export DISPLAY=":$(head -n 1 "$scratch/display")"
-wait_for 15 xdpyinfo >/dev/null || { fail "Xvfb accepts clients on $DISPLAY" "$(tail -n 3 "$scratch/xvfb.log")"; finish; }
-openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$scratch/openbox.log" 2>&1 &
-wm_pid=$!
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 15 wm_ready || { fail "openbox starts" "$(tail -n 3 "$scratch/openbox.log")"; finish; }
+start_display 1920x1200 || finish
 
 # --- helpers on windows -----------------------------------------------------
 

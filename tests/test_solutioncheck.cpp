@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "SolutionCheck.h"
 #include "SolutionCheckText.h"
+#include "MatrixSupport.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -18,31 +19,12 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<long double>>;
-using Values = std::vector<long double>;
 
 struct System {
     TMatrix A;
     TVector B;
     int n = 0;
 };
-
-TMatrix MatrixOf(const Rows &rows)
-{
-    TMatrix a;
-    for (int i = 1; i <= int(rows.size()); ++i)
-        for (int j = 1; j <= int(rows[i - 1].size()); ++j)
-            a[i][j] = rows[i - 1][j - 1];
-    return a;
-}
-
-TVector VectorOf(const Values &values)
-{
-    TVector v;
-    for (int i = 1; i <= int(values.size()); ++i)
-        v[i] = values[i - 1];
-    return v;
-}
 
 bool SameBits(const TVector &a, const TVector &b, int n)
 {

@@ -1,6 +1,7 @@
 #include "biblio.h"
 #include "ExtendedOps.h"
 #include "OverflowBound.h"
+#include "MatrixSupport.h"
 #include "TestSupport.h"
 
 #include <QTest>
@@ -14,26 +15,8 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<long double>>;
 
 enum class Outcome { Solved, InvalidOp, ZeroDivide, Overflow };
-
-TMatrix MatrixOf(const Rows &rows)
-{
-    TMatrix a;
-    for (int i = 1; i <= int(rows.size()); ++i)
-        for (int j = 1; j <= int(rows[i - 1].size()); ++j)
-            a[i][j] = rows[i - 1][j - 1];
-    return a;
-}
-
-TVector VectorOf(const std::vector<long double> &values)
-{
-    TVector v;
-    for (int i = 1; i <= int(values.size()); ++i)
-        v[i] = values[i - 1];
-    return v;
-}
 
 Outcome Solve(const TMatrix &a, const TVector &b, int n, TVector &x)
 {

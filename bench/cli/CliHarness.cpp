@@ -4,6 +4,8 @@
 //
 //   cli_harness PROGRAM FLOOR [--runs=N]
 
+#include "Median.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -89,13 +91,6 @@ Sample Launch(const std::vector<std::string> &args, const char *out = "/dev/null
     const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
                        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return {double(end - start) / 1e6, cpu};
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Figures {

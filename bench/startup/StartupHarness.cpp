@@ -6,6 +6,8 @@
 //
 //   startup_harness PROGRAM_PROBE FLOOR_PROBE [TEXT_FLOOR_PROBE] [--runs=N]
 
+#include "Median.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -123,13 +125,6 @@ Sample Launch(const std::string &probe)
     if (std::sscanf(text.c_str(), "first-paint-ns %lld", &painted) != 1)
         Die(probe + " reported no first paint");
     return {double(painted - start) / 1e6, double(usage.ru_maxrss) / 1024.0};
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Figures {
