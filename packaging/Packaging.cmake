@@ -4,7 +4,7 @@
 # shared libraries the programs link (dpkg-shlibdeps, from dpkg-dev).
 include(GNUInstallDirs)
 
-set(MERELDANT_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/mereldant)
+set(MERELDANT_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${MERELDANT_DOCDIR})
 set(MERELDANT_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(
@@ -15,6 +15,20 @@ add_custom_command(
   COMMENT "Compressing the package changelog")
 add_custom_target(mereldant_changelog ALL DEPENDS ${MERELDANT_CHANGELOG_GZ})
 install(FILES ${MERELDANT_CHANGELOG_GZ} DESTINATION ${MERELDANT_DOCDIR})
+
+# The manual pages, compressed as Debian keeps them.
+foreach(page IN ITEMS Mereldant.1 mereldant-solve.1)
+  set(compressed ${CMAKE_BINARY_DIR}/packaging/${page}.gz)
+  add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND gzip --best --no-name --stdout ${CMAKE_CURRENT_LIST_DIR}/man/${page} > ${compressed}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/man/${page}
+    COMMENT "Compressing the manual page ${page}")
+  list(APPEND MERELDANT_MAN_PAGES ${compressed})
+endforeach()
+add_custom_target(mereldant_man_pages ALL DEPENDS ${MERELDANT_MAN_PAGES})
+install(FILES ${MERELDANT_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mereldant)

@@ -41,7 +41,9 @@ for file in usr/bin/Mereldant \
             "usr/share/icons/hicolor/32x32/apps/$id.png" \
             "usr/share/metainfo/$id.metainfo.xml" \
             usr/share/doc/mereldant/copyright \
-            usr/share/doc/mereldant/changelog.gz; do
+            usr/share/doc/mereldant/changelog.gz \
+            usr/share/doc/mereldant/DejaVuSansCondensed-Bold.copyright \
+            usr/share/man/man1/Mereldant.1.gz usr/share/man/man1/mereldant-solve.1.gz; do
     check "the package holds /$file" "" has_file "$file"
 done
 outside_usr=$(grep -v -e '^usr/' -e '^$' "$scratch/contents" | tr '\n' ' ')
