@@ -203,7 +203,7 @@ void TForm1::Button2Click()
 {
     // The matrices hold MaxOrder rows and columns only.
     if (Order < 1 || Order > MaxOrder)
-        throw Exception(u"Порядок СЛАУ должен быть от 1 до 30");
+        throw Exception(u"Порядок СЛАУ должен быть от 1 до " + IntegerText(MaxOrder));
 
     // Table A's cell (j, i) holds a[i][j]; table B's cell (0, i) holds b[i].
     const SystemTexts texts{Order, [this](int i, int j) { return TextOf(StringGrid1->cell(j, i)); },
