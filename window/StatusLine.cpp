@@ -22,12 +22,24 @@ void StatusLine::showWarning(const QString &text)
     display(text, true);
 }
 
+void StatusLine::setNote(const QString &note)
+{
+    note_ = note;
+    display(message_, warning_);
+}
+
 void StatusLine::display(const QString &text, bool warning)
 {
+    message_ = text;
     warning_ = warning;
     QPalette colours = parentWidget() ? parentWidget()->palette() : palette();
     if (warning)
         colours.setColor(QPalette::WindowText, WarningColor());
     setPalette(colours);
-    setText(text);
+    if (note_.isEmpty())
+        setText(text);
+    else if (text.isEmpty())
+        setText(note_);
+    else
+        setText(text + QStringLiteral(" · ") + note_);
 }
