@@ -234,6 +234,11 @@ void TestSolveStatus::checkFollowsEverySolve()
     const bool warns = begins.startsWith("Внимание");
     QCOMPARE(status->isWarning(), warns);
     QCOMPARE(status->palette().color(QPalette::WindowText) == StatusLine::WarningColor(), warns);
+    // Every word of it on screen, in a smaller face where the line is too narrow.
+    const QFont shown = status->shownFont();
+    QVERIFY(QFontMetrics(shown).horizontalAdvance(status->text()) <= status->contentsRect().width());
+    QVERIFY(shown.pixelSize() >= StatusLine::SmallestPixelSize);
+    QCOMPARE(shown.pixelSize() < status->font().pixelSize(), warns);
 }
 
 void TestSolveStatus::failureSaysWhereSolveStopped_data()

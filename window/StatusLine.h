@@ -20,6 +20,14 @@ public:
     const QString &message() const { return message_; }
 
     static QColor WarningColor();
+    // A text too wide for the line is drawn smaller, down to this size in
+    // pixels, and only then cut short with "…".
+    static constexpr int SmallestPixelSize = 12;
+    // The font the text is drawn in: the line's own, or smaller where needed.
+    QFont shownFont() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void display(const QString &text, bool warning);
