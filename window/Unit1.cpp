@@ -136,6 +136,15 @@ TForm1::TForm1(int density, QWidget *parent) : TForm(parent)
     FormCreate();
 }
 
+// The controls outlive this part of the window by a little, and an editor
+// closing on the way out still changes a text: nothing of it may reach here.
+TForm1::~TForm1()
+{
+    disconnect(&exchange_->undoStack(), nullptr, this, nullptr);
+    for (TStringGrid *grid : {StringGrid1, StringGrid2})
+        disconnect(grid, &TStringGrid::cellTextChanged, this, nullptr);
+}
+
 void TForm1::createControls()
 {
     QWidget *client = clientArea();

@@ -20,6 +20,7 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     // For tests: lays the window out for a given screen density.
     TForm1(int density, QWidget *parent = nullptr);
+    ~TForm1() override;
 
     QLabel *Label1;
     QLineEdit *Edit1;
