@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // One line under the buttons that tells the outcome of the last exchange
-// of texts; warnings stand out in red.
+// of texts or solve; warnings stand out in red. A standing note, when set,
+// follows every message until it is taken away.
 class StatusLine : public QLabel {
     Q_OBJECT
 
@@ -14,10 +15,24 @@ public:
     void showWarning(const QString &text);
     bool isWarning() const { return warning_; }
 
+    // Shown after the message, " · " between them; empty takes it away.
+    void setNote(const QString &note);
+    const QString &message() const { return message_; }
+
     static QColor WarningColor();
+    // A text too wide for the line is drawn smaller, down to this size in
+    // pixels, and only then cut short with "…".
+    static constexpr int SmallestPixelSize = 12;
+    // The font the text is drawn in: the line's own, or smaller where needed.
+    QFont shownFont() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void display(const QString &text, bool warning);
 
+    QString message_;
+    QString note_;
     bool warning_ = false;
 };

@@ -5,6 +5,8 @@
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
+#include "SolutionCheck.h"
+#include "SolutionCheckText.h"
 #include "SolveTexts.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
@@ -72,6 +74,15 @@ int CountFor(int order)
 
 std::u16string TextOf(const QString &text) { return text.toStdU16String(); }
 
+QString StatusText(const std::u16string &text) { return QString::fromStdU16String(text); }
+
+// Which text a solve rejected: its table, row and column.
+QString RejectedText(const SolveStep &step)
+{
+    return StatusText(step.stage == SolveStep::ReadingA ? RejectedCoefficientText(step.row, step.column)
+                                                        : RejectedRightHandSideText(step.row));
+}
+
 // What a screen reader calls the table, and the letter its cell editor's name begins with.
 void NameGrid(TStringGrid *grid, const QString &name, const QString &letter)
 {
@@ -123,6 +134,15 @@ TForm1::TForm1(std::optional<int> density, QWidget *parent) : TForm(parent)
     FormCreate();
 }
 
+// The controls outlive this part of the window by a little, and an editor
+// closing on the way out still changes a text: nothing of it may reach here.
+TForm1::~TForm1()
+{
+    disconnect(&exchange_->undoStack(), nullptr, this, nullptr);
+    for (TStringGrid *grid : {StringGrid1, StringGrid2})
+        disconnect(grid, &TStringGrid::cellTextChanged, this, nullptr);
+}
+
 void TForm1::createControls()
 {
     QWidget *client = clientArea();
@@ -154,6 +174,18 @@ void TForm1::bindEvents()
         connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
     StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
     exchange_ = new SystemExchange(*this, *statusLine_);
+
+    connect(StringGrid1, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
+        solvedTexts_.aChanged(row, col, text);
+        updateStaleness();
+    });
+    connect(StringGrid2, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
+        if (col == 0)
+            solvedTexts_.bChanged(row, text);
+        updateStaleness();
+    });
+    // Undoing a change of order puts Order back without a click.
+    connect(&exchange_->undoStack(), &QUndoStack::indexChanged, this, &TForm1::updateStaleness);
 }
 
 // The three tables show the same equations.
@@ -174,6 +206,56 @@ QString TForm1::solutionToolTip(int col, int row) const
     if (col != 0 || row < 1 || row > MaxOrder || !shown_[row])
         return {};
     return QString::fromStdU16String(FullText(shownX_[row], FormatSettings::DecimalSeparator()));
+}
+
+// X drawn greyed while it answers texts no longer on screen; the line says so
+// after whatever it tells next. Current again, X shows its check once more.
+void TForm1::updateStaleness()
+{
+    const bool stale = solvedTexts_.isStale(Order);
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    showStale(stale);
+    if (stale) {
+        statusLine_->showMessage(QString());
+        statusLine_->setNote(QStringLiteral("Решение устарело"));
+    } else {
+        statusLine_->setNote(QString());
+        showCheck();
+    }
+}
+
+void TForm1::showStale(bool stale)
+{
+    QPalette colours; // nothing set: the grid's own palette again
+    if (stale) {
+        const QPalette &own = StringGrid3->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            colours.setColor(group, QPalette::Text, own.color(QPalette::Disabled, QPalette::Text));
+            // The selected cell as a disabled table shows it, legible on its own highlight.
+            colours.setColor(group, QPalette::Highlight, own.color(QPalette::Disabled, QPalette::Highlight));
+            colours.setColor(group, QPalette::HighlightedText,
+                             own.color(QPalette::Disabled, QPalette::HighlightedText));
+        }
+    }
+    StringGrid3->setPalette(colours);
+}
+
+void TForm1::showCheck()
+{
+    if (checkWarning_)
+        statusLine_->showWarning(checkText_);
+    else
+        statusLine_->showMessage(checkText_);
+}
+
+// X, if there is one, no longer answers the tables; the line says where the solve stopped.
+void TForm1::solveFailed(const QString &where)
+{
+    solvedTexts_.markFailed();
+    updateStaleness();
+    statusLine_->showWarning(where);
 }
 
 void TForm1::FormCreate()
@@ -197,19 +279,44 @@ void TForm1::Button1Click()
     StringGrid1->setRowCount(count);
     StringGrid2->setRowCount(count);
     StringGrid3->setRowCount(count);
+    updateStaleness();
 }
 
 void TForm1::Button2Click()
 {
     // The matrices hold MaxOrder rows and columns only.
-    if (Order < 1 || Order > MaxOrder)
-        throw Exception(u"Порядок СЛАУ должен быть от 1 до " + IntegerText(MaxOrder));
+    if (Order < 1 || Order > MaxOrder) {
+        const std::u16string refusal = u"Порядок СЛАУ должен быть от 1 до " + IntegerText(MaxOrder);
+        solveFailed(QString::fromStdU16String(refusal));
+        throw Exception(refusal);
+    }
 
     // Table A's cell (j, i) holds a[i][j]; table B's cell (0, i) holds b[i].
-    const SystemTexts texts{Order, [this](int i, int j) { return TextOf(StringGrid1->cell(j, i)); },
-                            [this](int i) { return TextOf(StringGrid2->cell(0, i)); }};
-    const std::vector<std::u16string> solution =
-        SolveTexts(texts, FormatSettings::DecimalSeparator(), {MatrixA, VectorB, VectorX});
+    const auto a = [this](int i, int j) { return StringGrid1->cell(j, i); };
+    const auto b = [this](int i) { return StringGrid2->cell(0, i); };
+    const SystemTexts texts{Order, [&a](int i, int j) { return TextOf(a(i, j)); },
+                            [&b](int i) { return TextOf(b(i)); }};
+    const char16_t separator = FormatSettings::DecimalSeparator();
+    SolveStep step;
+    std::vector<std::u16string> solution;
+    try {
+        solution = SolveTexts(texts, separator, {MatrixA, VectorB, VectorX}, &step);
+    } catch (const EMathError &failure) {
+        solveFailed(StatusText(SolveFailureText(failure)));
+        throw;
+    } catch (const EConvertError &) {
+        solveFailed(RejectedText(step));
+        throw;
+    }
+
+    // The line first, so that X is what a screen reader hears last.
+    const SolutionCheck check = CheckSolution(MatrixA, VectorB, Order, VectorX);
+    checkText_ = StatusText(CheckStatusText(check, separator));
+    checkWarning_ = check.nearSingular;
+    solvedTexts_.record(Order, a, b);
+    updateStaleness();
+    showCheck();
+
     for (int i = 1; i <= Order; ++i) {
         StringGrid3->setCell(0, i, QString::fromStdU16String(solution[i - 1]));
         shownX_[i] = VectorX[i];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form.h"
+#include "SolvedTexts.h"
 #include "biblio.h"
 
 #include <optional>
@@ -20,6 +21,7 @@ class TForm1 : public TForm {
 public:
     // Laid out for the screen's density, or for the one given (pixels per inch).
     explicit TForm1(std::optional<int> density = std::nullopt, QWidget *parent = nullptr);
+    ~TForm1() override;
 
     QLabel *Label1;
     QLineEdit *Edit1;
@@ -44,12 +46,23 @@ private:
     void bindEvents();
     void alignRows(const TStringGrid *scrolled, int topRow);
     QString solutionToolTip(int col, int row) const;
+    void solveFailed(const QString &where);
+    void showCheck();
+    void updateStaleness();
+    void showStale(bool stale);
 
     // The values whose texts the last solves wrote into StringGrid3, row by
     // row: a failed solve may leave VectorX half overwritten.
     TVector shownX_;
     bool shown_[MaxOrder + 1] = {};
     bool aligningRows_ = false;
+
+    // What X was solved from, whether X still answers the tables, and what
+    // the check after that solve said.
+    SolvedTexts solvedTexts_;
+    bool stale_ = false;
+    QString checkText_;
+    bool checkWarning_ = false;
 
     StatusLine *statusLine_ = nullptr;
     SystemExchange *exchange_ = nullptr;

@@ -133,6 +133,7 @@ QString TStringGrid::cell(int col, int row) const
 
 void TStringGrid::setCell(int col, int row, const QString &text)
 {
+    const bool changed = cell(col, row) != text;
     if (text.isEmpty())
         texts_.remove(key(col, row));
     else
@@ -141,6 +142,8 @@ void TStringGrid::setCell(int col, int row, const QString &text)
         editor_->setText(text);
     updateCell(col, row);
     TStringGridAccessible::cellTextChanged(this, col, row);
+    if (changed)
+        emit cellTextChanged(col, row, text);
 }
 
 void TStringGrid::setCurrentCell(int col, int row)

@@ -98,6 +98,8 @@ signals:
     void copyRefused(qint64 cells);
     // Once for every closed editor whose text differs from the text it opened on.
     void cellEdited(int col, int row, const QString &before, const QString &after);
+    // Whenever a cell's text changes, by any means: each keystroke in the editor included.
+    void cellTextChanged(int col, int row, const QString &text);
 
 protected:
     bool event(QEvent *event) override;
