@@ -37,8 +37,10 @@ set(CPACK_PACKAGE_CONTACT "Mereldant developers <mereldant@users.noreply.github.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solver of linear equation systems by Gaussian elimination")
 set(CPACK_PACKAGE_DESCRIPTION "Mereldant solves a system of linear algebraic equations A*X=B of order 1 to
 30 by Gaussian elimination with partial pivoting, computing in 80-bit
-extended precision. The coefficients are typed into tables in a window, and
-malformed numbers and singular systems are reported in an error box.")
+extended precision. The coefficients are typed or pasted into tables in a
+window; malformed numbers, zero pivots and overflow are reported in an error
+box, and a system close to singular gets a warning. The package also holds
+mereldant-solve, which gives the same answers on the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
