@@ -2,45 +2,25 @@
 
 #include "biblio.h"
 
+#include <QByteArrayView>
 #include <QFile>
 
 namespace {
 
-// The offset of the first byte that does not belong to well-formed UTF-8
-// (no overlong forms, surrogates or values past U+10FFFF), or -1.
-qsizetype FirstInvalidUtf8(const QByteArray &bytes)
+// The line, from 1, of the first byte that is not well-formed UTF-8, or 0.
+// No sequence holds a line feed, so each line can be judged on its own.
+int FirstLineNotUtf8(const QByteArray &bytes)
 {
-    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    while (i < size) {
-        const unsigned char c = b[i];
-        int trailing = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c < 0x80)
-            trailing = 0;
-        else if (c >= 0xC2 && c <= 0xDF)
-            trailing = 1;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            trailing = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            trailing = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        } else
-            return i;
-        for (int k = 1; k <= trailing; ++k) {
-            if (i + k >= size)
-                return i;
-            const unsigned char t = b[i + k];
-            if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF))
-                return i;
-        }
-        i += 1 + trailing;
+    int line = 1;
+    for (qsizetype start = 0; start <= bytes.size(); ++line) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        if (!QByteArrayView(bytes).sliced(start, end - start).isValidUtf8())
+            return line;
+        start = end + 1;
     }
-    return -1;
+    return 0;
 }
 
 // The cells of one line in the blank form; a line of blanks is one empty cell.
@@ -131,13 +111,10 @@ SystemTextResult ParseSystemText(const QByteArray &bytes, CellSplit split)
 {
     if (bytes.size() > MaxSystemTextBytes)
         return SystemTextProblem{SystemTextProblem::TooLarge, 0, MaxSystemTextBytes, bytes.size()};
-    if (const qsizetype bad = FirstInvalidUtf8(bytes); bad >= 0) {
-        const int line = int(bytes.first(bad).count('\n')) + 1;
+    if (const int line = FirstLineNotUtf8(bytes); line > 0)
         return SystemTextProblem{SystemTextProblem::NotUtf8, line};
-    }
-    QStringView text;
     const QString decoded = QString::fromUtf8(bytes);
-    text = decoded;
+    QStringView text = decoded;
     if (text.startsWith(QChar(0xFEFF)))
         text = text.sliced(1);
 

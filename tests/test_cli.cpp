@@ -63,6 +63,27 @@ QByteArray LargeSystem(char separator)
     return text;
 }
 
+// The same system solved in this process, as the window solves it.
+struct Solved {
+    int n = 0;
+    std::vector<std::u16string> texts;
+    TVector x;
+};
+
+Solved SolveHere(const QByteArray &text, char16_t separator)
+{
+    const CellRows rows = std::get<CellRows>(ParseSystemText(text, CellSplit::Tabs));
+    Solved solved;
+    solved.n = int(rows.size());
+    const int n = solved.n;
+    TMatrix a;
+    TVector b;
+    solved.texts = SolveTexts({n, [&](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
+                               [&](int i) { return rows[i - 1][n].toStdU16String(); }},
+                              separator, {a, b, solved.x});
+    return solved;
+}
+
 } // namespace
 
 class TestCli : public QObject {
@@ -299,16 +320,9 @@ void TestCli::nearlySingularSystemWarns()
     QFETCH(QByteArray, text);
     QFETCH(bool, warns);
 
-    const CellRows rows = std::get<CellRows>(ParseSystemText(text, CellSplit::Tabs));
-    const int n = int(rows.size());
-    TMatrix a;
-    TVector b, x;
-    const std::vector<std::u16string> solution =
-        SolveTexts({n, [&](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
-                    [&](int i) { return rows[i - 1][n].toStdU16String(); }},
-                   u'.', {a, b, x});
+    const Solved here = SolveHere(text, u'.');
     QByteArray expected;
-    for (const std::u16string &line : solution)
+    for (const std::u16string &line : here.texts)
         expected += QString::fromStdU16String(line).toUtf8() + '\n';
 
     const Outcome run = Run({write(text)});
@@ -343,13 +357,9 @@ void TestCli::fullTextReadsBackBitForBit()
     QFETCH(QByteArray, text);
     QFETCH(char, separator);
 
-    const CellRows rows = std::get<CellRows>(ParseSystemText(text, CellSplit::Tabs));
-    const int n = int(rows.size());
-    TMatrix a;
-    TVector b, x;
-    SolveTexts({n, [&](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
-                [&](int i) { return rows[i - 1][n].toStdU16String(); }},
-               char16_t(separator), {a, b, x});
+    const Solved here = SolveHere(text, char16_t(separator));
+    const int n = here.n;
+    const TVector &x = here.x;
 
     const Outcome run = Run({"--full", QStringLiteral("--separator=") + separator, write(text)});
     QCOMPARE(run.exitCode, 0);

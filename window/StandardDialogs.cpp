@@ -2,13 +2,10 @@
 
 #include "Application.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace {
 
@@ -17,20 +14,6 @@ const QString FileFilters = QStringLiteral("Системы (*.tsv *.txt *.csv);;
 QString BoxCaption()
 {
     return Application ? Application->title() : QCoreApplication::applicationName();
-}
-
-// Ctrl+C copies the box as the error box does, so that its words can be quoted.
-void CopyOnCtrlC(QMessageBox &box)
-{
-    auto *copy = new QShortcut(QKeySequence::Copy, &box);
-    QObject::connect(copy, &QShortcut::activated, &box, [&box] {
-        const QString rule = QStringLiteral("---------------------------\n");
-        QStringList buttons;
-        for (QAbstractButton *button : box.buttons())
-            buttons << button->text().remove(u'&');
-        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + box.text() + u'\n' + rule
-                                              + buttons.join(QStringLiteral("   ")) + u'\n' + rule);
-    });
 }
 
 } // namespace
@@ -45,7 +28,7 @@ SystemDialogs::CloseAnswer StandardDialogs::askSaveBeforeClose(QWidget *parent)
     QPushButton *cancel = box.addButton(QStringLiteral("&Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
-    CopyOnCtrlC(box);
+    CopyBoxOnCtrlC(box);
     box.exec();
     if (box.clickedButton() == save)
         return CloseAnswer::Save;
@@ -74,6 +57,6 @@ void StandardDialogs::showProblem(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, BoxCaption(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    CopyOnCtrlC(box);
+    CopyBoxOnCtrlC(box);
     box.exec();
 }

@@ -16,7 +16,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
 namespace {
@@ -43,11 +42,6 @@ struct BlockShape {
     }
 };
 
-int CountFor(int order)
-{
-    return static_cast<int>(static_cast<std::uint32_t>(order) + 1u);
-}
-
 QString Quoted(const QString &path)
 {
     return u'«' + QFileInfo(path).fileName() + u'»';
@@ -66,7 +60,9 @@ QString ProblemText(const QString &path, const SystemTextProblem &p)
     case SystemTextProblem::NoRows:
         return QStringLiteral("В файле %1 нет ни одной строки.").arg(file);
     case SystemTextProblem::TooManyRows:
-        return QStringLiteral("В файле %1 строк больше 30: СЛАУ может иметь порядок не больше 30.").arg(file);
+        return QStringLiteral("В файле %1 строк больше %2: СЛАУ может иметь порядок не больше %2.")
+            .arg(file)
+            .arg(p.expected);
     case SystemTextProblem::WrongCellCount:
         return QStringLiteral("Файл %1, строка %2: ячеек %3, а нужно %4.")
             .arg(file)
@@ -170,9 +166,9 @@ SystemExchange::Landing SystemExchange::land(TStringGrid *target, QPoint topLeft
 {
     TStringGrid *a = form_.StringGrid1;
     TStringGrid *b = form_.StringGrid2;
-    const qint64 aCols = order > 0 ? CountFor(order) : a->colCount();
-    const qint64 aRows = order > 0 ? CountFor(order) : a->rowCount();
-    const qint64 bRows = order > 0 ? CountFor(order) : b->rowCount();
+    const qint64 aCols = order > 0 ? order + 1 : a->colCount();
+    const qint64 aRows = order > 0 ? order + 1 : a->rowCount();
+    const qint64 bRows = order > 0 ? order + 1 : b->rowCount();
     const qint64 targetCols = target == a ? aCols : target->colCount();
     const qint64 targetRows = target == a ? aRows : bRows;
 
@@ -283,7 +279,9 @@ bool SystemExchange::saveFile(const QString &path)
 {
     finishEditing();
     if (Order < 1 || Order > MaxOrder) {
-        problem(QStringLiteral("Файл %1 не сохранён: порядок СЛАУ должен быть от 1 до 30.").arg(Quoted(path)));
+        problem(QStringLiteral("Файл %1 не сохранён: порядок СЛАУ должен быть от 1 до %2.")
+                    .arg(Quoted(path))
+                    .arg(MaxOrder));
         return false;
     }
     CellRows rows;

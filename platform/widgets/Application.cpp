@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "BoxText.h"
+#include "CutMiddle.h"
 #include "Exceptions.h"
 #include "FloatEnvironment.h"
 
@@ -49,14 +50,7 @@ QString ShortenQuote(const QString &message)
     const qsizetype keep = TApplication::BoxTextLength - (message.size() - (close - open - 1)) - 1;
     if (open < 0 || close <= open || keep < 2)
         return message;
-    qsizetype headEnd = open + 1 + keep / 2;
-    qsizetype tailStart = close - (keep - keep / 2);
-    // Never split a surrogate pair.
-    if (message.at(headEnd - 1).isHighSurrogate())
-        --headEnd;
-    if (message.at(tailStart).isLowSurrogate())
-        ++tailStart;
-    return message.left(headEnd) + u'…' + message.mid(tailStart);
+    return CutMiddle(message, open + 1 + keep / 2, close - (keep - keep / 2));
 }
 
 } // namespace
@@ -117,13 +111,7 @@ void TApplication::showException(const QString &message)
     // Typed texts end up in messages; markup in them is shown, not rendered.
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(icon_);
-    // Ctrl+C copies the box as the system's message box does, so that the
-    // message can be pasted into a report.
-    const QShortcut copy(QKeySequence::Copy, &box, [&box] {
-        const QString rule = QStringLiteral("---------------------------\n");
-        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + box.text() + u'\n' + rule
-                                              + box.button(QMessageBox::Ok)->text().remove(u'&') + u'\n' + rule);
-    });
+    CopyBoxOnCtrlC(box);
     box.exec();
 
     if (active) {
@@ -131,4 +119,17 @@ void TApplication::showException(const QString &message)
         if (focus)
             focus->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void CopyBoxOnCtrlC(QMessageBox &box)
+{
+    auto *copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QStringList buttons;
+        for (QAbstractButton *button : box.buttons())
+            buttons << button->text().remove(u'&');
+        QGuiApplication::clipboard()->setText(rule + box.windowTitle() + u'\n' + rule + box.text() + u'\n' + rule
+                                              + buttons.join(QStringLiteral("   ")) + u'\n' + rule);
+    });
 }

@@ -6,6 +6,8 @@
 #include <exception>
 #include <functional>
 
+class QMessageBox;
+
 // The application object: its title, its icon, and the one place where
 // failures that escape an event handler are caught and reported.
 class TApplication {
@@ -50,3 +52,7 @@ private:
 };
 
 extern TApplication *Application;
+
+// Ctrl+C in the box copies its caption, text and buttons as the system's
+// message box does, so that its words can be pasted into a report.
+void CopyBoxOnCtrlC(QMessageBox &box);

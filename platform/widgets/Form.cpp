@@ -49,7 +49,7 @@ void TForm::placeControls(std::span<const Placement> layout, int density)
 {
     QFont scaled = font();
     if (density != Scaling::DesignedDensity)
-        scaled.setPixelSize(Scaling::FontPixelHeight(designedFontHeight_, density));
+        scaled.setPixelSize(Scaling::ToDensity(designedFontHeight_, density));
     setFont(scaled);
     const QFontMetrics metrics(scaled);
     textHeight_ = metrics.height();

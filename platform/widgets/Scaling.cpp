@@ -11,11 +11,6 @@ int MulDiv(int a, int b, int c)
     return int(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-int FontPixelHeight(int designedPixelHeight, int density)
-{
-    return MulDiv(designedPixelHeight, density, DesignedDensity);
-}
-
 int ToDensity(int designedPixels, int density)
 {
     return MulDiv(designedPixels, density, DesignedDensity);

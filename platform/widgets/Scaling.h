@@ -12,10 +12,8 @@ inline constexpr int DesignedDensity = 96;
 // a·b/c rounded to nearest, halves away from zero.
 int MulDiv(int a, int b, int c);
 
-// The pixel height of the window font at a density, from its designed height.
-int FontPixelHeight(int designedPixelHeight, int density);
-
-// A length at the designed density, scaled to another density as the font is.
+// A length at the designed density, such as the window font's pixel height,
+// scaled to another density.
 int ToDensity(int designedPixels, int density);
 QSize ToDensity(const QSize &designed, int density);
 

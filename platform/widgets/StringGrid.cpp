@@ -1,4 +1,5 @@
 #include "StringGrid.h"
+#include "CutMiddle.h"
 #include "StringGridAccessible.h"
 #include "SystemText.h"
 
@@ -155,6 +156,12 @@ QRect TStringGrid::selection() const
 {
     return QRect(QPoint(std::min(col_, anchorCol_), std::min(row_, anchorRow_)),
                  QPoint(std::max(col_, anchorCol_), std::max(row_, anchorRow_)));
+}
+
+qint64 TStringGrid::selectedCellCount() const
+{
+    const QRect area = selection();
+    return (qint64(area.right()) - area.left() + 1) * (qint64(area.bottom()) - area.top() + 1);
 }
 
 int TStringGrid::leftCol() const
@@ -701,15 +708,8 @@ QString TStringGrid::cellToolTip(int col, int row) const
     QStringList lines;
     QString text = cell(col, row);
     if (!text.isEmpty() && shownText(col, row) != text) {
-        if (text.size() > ToolTipLength) {
-            qsizetype head = ToolTipLength / 2;
-            qsizetype tail = text.size() - (ToolTipLength - head - 1);
-            if (text.at(head - 1).isHighSurrogate())
-                --head;
-            if (text.at(tail).isLowSurrogate())
-                ++tail;
-            text = text.left(head) + u'…' + text.mid(tail);
-        }
+        if (text.size() > ToolTipLength)
+            text = CutMiddle(text, ToolTipLength / 2, text.size() - (ToolTipLength - ToolTipLength / 2 - 1));
         lines << text;
     }
     if (toolTipProvider_)
@@ -765,9 +765,9 @@ void TStringGrid::selectAll()
 
 QString TStringGrid::selectionText() const
 {
-    const QRect area = selection();
-    if (qint64(area.width()) * area.height() > MaxCopiedCells)
+    if (selectedCellCount() > MaxCopiedCells)
         return {};
+    const QRect area = selection();
     CellRows rows;
     rows.reserve(area.height());
     for (int row = area.top(); row <= area.bottom(); ++row) {
@@ -782,8 +782,7 @@ QString TStringGrid::selectionText() const
 
 bool TStringGrid::copySelection()
 {
-    const QRect area = selection();
-    if (const qint64 cells = qint64(area.width()) * area.height(); cells > MaxCopiedCells) {
+    if (const qint64 cells = selectedCellCount(); cells > MaxCopiedCells) {
         emit copyRefused(cells);
         return false;
     }
@@ -848,7 +847,7 @@ QMenu *TStringGrid::createExchangeMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     QAction *copy = menu->addAction(QStringLiteral("Копировать"), this, &TStringGrid::copySelection);
-    copy->setEnabled(qint64(selection().width()) * selection().height() <= MaxCopiedCells);
+    copy->setEnabled(selectedCellCount() <= MaxCopiedCells);
     QAction *paste = menu->addAction(QStringLiteral("Вставить"), this, &TStringGrid::requestPaste);
     paste->setEnabled(editingEnabled_ && !QGuiApplication::clipboard()->text().isEmpty());
     QAction *clear = menu->addAction(QStringLiteral("Очистить"), this, &TStringGrid::requestClear);

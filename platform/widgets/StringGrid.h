@@ -43,6 +43,8 @@ public:
     int row() const { return row_; }
     void setCurrentCell(int col, int row);
     QRect selection() const;
+    // How many cells the selection holds, counted in 64 bits.
+    qint64 selectedCellCount() const;
 
     int leftCol() const;
     int topRow() const;

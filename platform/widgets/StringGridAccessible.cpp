@@ -324,7 +324,7 @@ QAccessibleInterface *TStringGridAccessible::cellAt(int row, int column) const
 // The selection is a rectangle of data cells, as wide and high as the counts allow.
 qint64 TStringGridAccessible::selectedCount() const
 {
-    return area(grid()->selection());
+    return grid()->selectedCellCount();
 }
 
 int TStringGridAccessible::selectedCellCount() const
