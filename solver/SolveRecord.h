@@ -1,0 +1,95 @@
+#pragma once
+
+#include "SolveOperation.h"
+#include "biblio.h"
+
+#include <optional>
+#include <vector>
+
+// Everything one solve computes, kept for showing the working: made on demand
+// by running GaussSolve's elimination again on the same A, B and N, with the
+// operations tested one by one, so each value is the one GaussSolve computes,
+// bit for bit, and a failure is named at the operation that raised it.
+
+// The working matrix [a | b] of order N at one moment: columns 1 … N are a,
+// column N + 1 is b; rows and columns from 1.
+class AugmentedMatrix {
+public:
+    AugmentedMatrix() = default;
+    AugmentedMatrix(const TMatrix &a, const TVector &b, int n);
+
+    int Order() const { return n_; }
+    long double operator()(int i, int j) const { return values_[std::size_t((i - 1) * (n_ + 1) + (j - 1))]; }
+    long double A(int i, int j) const { return (*this)(i, j); }
+    long double B(int i) const { return (*this)(i, n_ + 1); }
+
+    bool operator==(const AugmentedMatrix &) const = default;
+
+private:
+    int n_ = 0;
+    std::vector<long double> values_;
+};
+
+struct RecordedMultiplier {
+    int Row = 0; // i
+    long double Value = 0;
+};
+
+// Step k of the elimination. Entries left of column k are what the loops
+// leave there: the residue a[i][j] − m·a[j][j] of an earlier step (zero or
+// a rounding error), not exchanged with the rest of its row, since nothing
+// reads it again.
+struct EliminationStep {
+    int Step = 0;      // k
+    int PivotRow = 0;  // p, chosen before the exchange
+    long double Pivot = 0; // a[p][k], the largest in magnitude, the upper row on ties
+    std::vector<RecordedMultiplier> Multipliers; // rows k + 1 … N in order, up to a failure
+    // After the step; for the step where the solve failed, as the failing
+    // operation found it (the operation wrote nothing).
+    AugmentedMatrix Working;
+
+    bool Exchanged() const { return PivotRow != Step; }
+};
+
+// One row of the back substitution: x[i] = (b[i] − s) / a[i][i], with
+// s = a[i][i+1]·x[i+1] + … + a[i][N]·x[N] summed left to right (0 for row N).
+struct BackSubstitutionRow {
+    int Row = 0;
+    long double Sum = 0;
+    long double Value = 0;
+};
+
+// The kinds of failure GaussSolve raises: EInvalidOp, EZeroDivide, EOverflow.
+enum class FailureKind { InvalidOperation, DivisionByZero, Overflow };
+
+// Where and why a solve stopped.
+struct SolveFailure {
+    FailureKind Kind = FailureKind::InvalidOperation;
+    SolveOperation Operation = SolveOperation::Multiplier;
+    int Step = 0;   // k during the elimination; 0 in the back substitution
+    int Row = 0;    // i
+    int Column = 0; // j of an Entry or a Term; 0 for the others
+    // The divisor was a zero pivot: a[k][k] for a multiplier (0/0), a[N][N]
+    // for x[N] (b[N]/0 divides by zero, 0/0 is invalid).
+    bool ZeroPivot = false;
+
+    bool operator==(const SolveFailure &) const = default;
+};
+
+struct SolveRecord {
+    int Order = 0;
+    AugmentedMatrix Input; // [A | B] as given
+    std::vector<EliminationStep> Steps; // 1 … N − 1, up to a failure
+    std::vector<BackSubstitutionRow> BackSubstitution; // rows N, N − 1, … in the order computed
+    // x[1..N] of a solve that succeeded; after a failure, the elements the
+    // back substitution reached (those GaussSolve has written into X), the
+    // others 0.
+    TVector X;
+    std::optional<SolveFailure> Failure;
+
+    bool Solved() const { return !Failure; }
+};
+
+// Records the solve of A·X = B of order N (1 … MaxOrder), successful or not;
+// raises nothing.
+SolveRecord RecordSolve(const TMatrix &A, const TVector &B, int N);
