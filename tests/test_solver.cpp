@@ -491,69 +491,66 @@ void TestSolver::recordOfRandomSystems()
     std::uniform_int_distribution<int> small(-3, 3);
     std::set<Outcome> outcomes;
     std::set<bool> untested;
-    const auto check = [&](const TMatrix &A, const TVector &B, int n, const char *family) {
-        const QString disagreement = RecordDisagreement(A, B, n);
+    struct System {
+        TMatrix A;
+        TVector B;
+    };
+    // [A | B] entry by entry, column N + 1 being B.
+    const auto filled = [](int n, auto entry) {
+        System s;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j)
+                s.A[i][j] = entry(i, j);
+            s.B[i] = entry(i, n + 1);
+        }
+        return s;
+    };
+    const auto check = [&](const System &s, int n, const char *family) {
+        const QString disagreement = RecordDisagreement(s.A, s.B, n);
         QVERIFY2(disagreement.isEmpty(), qPrintable(QString("%1, order %2: %3").arg(family).arg(n).arg(disagreement)));
         TVector X;
-        outcomes.insert(Solve(A, B, n, X));
-        untested.insert(EliminationCannotOverflow(LargestExponent(A, B, n), n));
+        outcomes.insert(Solve(s.A, s.B, n, X));
+        untested.insert(EliminationCannotOverflow(LargestExponent(s.A, s.B, n), n));
     };
     for (int n : {1, 2, 3, 5, 8, 13, 21, MaxOrder}) {
         for (int round = 0; round < 12; ++round) {
-            TMatrix A;
-            TVector B;
             // Magnitudes from 2^-8 to 2^8.
-            for (int i = 1; i <= n; ++i) {
-                for (int j = 1; j <= n; ++j)
-                    A[i][j] = std::ldexp(unit(random), int(random() % 17) - 8);
-                B[i] = std::ldexp(unit(random), int(random() % 17) - 8);
-            }
-            check(A, B, n, "moderate");
+            check(filled(n, [&](int, int) { return std::ldexp(unit(random), int(random() % 17) - 8); }), n,
+                  "moderate");
 
             // Small integers, half of them zero: exact zero pivots.
-            for (int i = 1; i <= n; ++i) {
-                for (int j = 1; j <= n; ++j)
-                    A[i][j] = random() % 2 ? small(random) : 0;
-                B[i] = random() % 2 ? small(random) : 0;
-            }
-            check(A, B, n, "sparse integers");
+            System sparse = filled(n, [&](int, int) { return random() % 2 ? small(random) : 0; });
+            check(sparse, n, "sparse integers");
 
-            // One row twice the other: singular, exactly.
+            // One row twice another: singular, exactly.
             if (n >= 2) {
                 const int from = 1 + int(random() % unsigned(n));
                 const int to = 1 + (from + int(random() % unsigned(n - 1))) % n;
                 for (int j = 1; j <= n; ++j)
-                    A[to][j] = 2 * A[from][j];
-                check(A, B, n, "repeated row");
+                    sparse.A[to][j] = 2 * sparse.A[from][j];
+                check(sparse, n, "repeated row");
             }
 
             // Near the top of the range, so every operation is tested.
             const int top = 16383 - n - int(random() % 4);
-            for (int i = 1; i <= n; ++i) {
-                for (int j = 1; j <= n; ++j)
-                    A[i][j] = std::ldexp(unit(random), top);
-                B[i] = std::ldexp(unit(random), top);
-            }
-            check(A, B, n, "huge");
+            check(filled(n, [&](int, int) { return std::ldexp(unit(random), top); }), n, "huge");
 
             // Exponents anywhere in the range.
-            for (int i = 1; i <= n; ++i) {
-                for (int j = 1; j <= n; ++j)
-                    A[i][j] = std::ldexp(unit(random), int(random() % 32001) - 16000);
-                B[i] = std::ldexp(unit(random), int(random() % 32001) - 16000);
-            }
-            check(A, B, n, "wide exponents");
+            check(filled(n, [&](int, int) { return std::ldexp(unit(random), int(random() % 32001) - 16000); }), n,
+                  "wide exponents");
 
             // Upper triangular with some tiny pivots: the back substitution
             // leaves its untested loop for the tested one, or overflows.
-            for (int i = 1; i <= n; ++i) {
-                for (int j = 1; j <= n; ++j)
-                    A[i][j] = j < i ? 0 : unit(random);
-                if (random() % 3 == 0)
-                    A[i][i] = std::ldexp(1.0L + A[i][i] / 2, -int(random() % 9000));
-                B[i] = unit(random);
-            }
-            check(A, B, n, "tiny pivots");
+            check(filled(n,
+                         [&](int i, int j) -> long double {
+                             if (j < i)
+                                 return 0;
+                             const long double value = unit(random);
+                             if (j == i && random() % 3 == 0)
+                                 return std::ldexp(1 + value / 2, -int(random() % 9000));
+                             return value;
+                         }),
+                  n, "tiny pivots");
         }
     }
     // The systems above reach every outcome, on both kinds of loop.
