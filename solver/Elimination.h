@@ -30,9 +30,9 @@ concept SolveObserver = requires(T &observer, SolveOperation operation, int inde
     observer.Solved(index, value, value);
 };
 
-// Internal to each solver source that includes it, as functions of its own
-// would be: the compiler then keeps the loops local and splits their cold
-// paths off exactly as it did when they lived in biblio.cpp.
+// Internal to each solver source that includes it: the compiler then treats
+// the loops as local functions and splits their cold paths off, which it
+// does not do for template instances shared between sources.
 namespace Elimination {
 namespace {
 
@@ -122,7 +122,8 @@ void BackSubstitute(const TMatrix &a, const TVector &b, int n, TVector &x, long 
             (observers.Next(SolveOperation::Term, 0, i, j), ...);
             MulAdd(s, a[i][j], x[j]);
         }
-        // The pivot read first, as in Quotient(Difference(b[i], s), a[i][i]).
+        // Loaded ahead of the subtraction: with no observers, the code is
+        // then what it would be without the announcements between them.
         const long double pivot = a[i][i];
         (observers.Next(SolveOperation::Residual, 0, i, 0), ...);
         const long double difference = Difference(b[i], s);
