@@ -2,16 +2,15 @@
 
 #include "Elimination.h"
 
-AugmentedMatrix::AugmentedMatrix(const TMatrix &a, const TVector &b, int n) : n_(n)
+namespace {
+
+void Append(std::vector<long double> &matrices, const TMatrix &a, const TVector &b, int n)
 {
-    values_.reserve(std::size_t(n * (n + 1)));
     for (int i = 1; i <= n; ++i) {
-        values_.insert(values_.end(), &a[i][1], &a[i][1] + n);
-        values_.push_back(b[i]);
+        matrices.insert(matrices.end(), &a[i][1], &a[i][1] + n);
+        matrices.push_back(b[i]);
     }
 }
-
-namespace {
 
 // Keeps what the loops report in the record; the operation announced last is
 // the one a failure comes from.
@@ -35,7 +34,7 @@ public:
         step.Multipliers.reserve(std::size_t(record_.Order - k));
     }
     void Multiplier(int, int i, long double m) { record_.Steps.back().Multipliers.push_back({i, m}); }
-    void StepDone(int, const TMatrix &a, const TVector &b) { record_.Steps.back().Working = {a, b, record_.Order}; }
+    void StepDone(int, const TMatrix &a, const TVector &b) { Append(record_.Matrices, a, b, record_.Order); }
     void Solved(int i, long double s, long double x)
     {
         record_.BackSubstitution.push_back({i, s, x});
@@ -53,7 +52,7 @@ public:
         else if (failure.Operation == SolveOperation::Solution)
             failure.ZeroPivot = a[failure.Row][failure.Row] == 0;
         if (failure.Step != 0)
-            record_.Steps.back().Working = {a, b, record_.Order};
+            Append(record_.Matrices, a, b, record_.Order);
         record_.Failure = failure;
     }
 
@@ -70,7 +69,8 @@ SolveRecord RecordSolve(const TMatrix &A, const TVector &B, int N)
 {
     SolveRecord record;
     record.Order = N;
-    record.Input = {A, B, N};
+    record.Matrices.reserve(std::size_t(N * N * (N + 1)));
+    Append(record.Matrices, A, B, N);
     record.Steps.reserve(std::size_t(N - 1));
     record.BackSubstitution.reserve(std::size_t(N));
 
