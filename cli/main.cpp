@@ -14,11 +14,13 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +99,40 @@ std::string NameOf(const char *file)
     return std::string_view(file) == "-" ? "standard input" : file;
 }
 
+std::string KindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Directory:
+        return std::strerror(EISDIR);
+    case FileKind::CharacterDevice:
+        return "a character device, not a file";
+    case FileKind::BlockDevice:
+        return "a block device, not a file";
+    case FileKind::Socket:
+        return "a socket, not a file";
+    case FileKind::Regular:
+    case FileKind::Fifo:
+    case FileKind::Other:
+        break;
+    }
+    return "not a file";
+}
+
+// A folder, a device or a socket holds no system and is refused before it is
+// opened (an endless device would be read to the size limit, and some wait
+// when opened). A FIFO or a pipe is read, waiting for its writer, as a
+// script passes one: mereldant-solve <(…).
+std::optional<SystemTextProblem> NoSystemSource(const char *file)
+{
+    struct stat status {};
+    if (::stat(file, &status) != 0)
+        return std::nullopt; // the open says why
+    const FileKind kind = FileKindOf(status.st_mode);
+    if (kind == FileKind::Regular || kind == FileKind::Fifo)
+        return std::nullopt;
+    return SystemTextProblem{SystemTextProblem::NotRegularFile, 0, 0, 0, {}, 0, kind};
+}
+
 std::string Describe(const SystemTextProblem &problem, const std::string &name)
 {
     const std::string line = "line " + std::to_string(problem.line);
@@ -115,6 +151,8 @@ std::string Describe(const SystemTextProblem &problem, const std::string &name)
     case SystemTextProblem::WrongCellCount:
         return name + ": " + line + " has " + found + " cells; a system of " + std::to_string(problem.expected - 1)
                + " lines needs " + expected + " on every line";
+    case SystemTextProblem::NotRegularFile:
+        return "cannot read " + name + ": " + KindName(problem.fileKind);
     }
     return name + ": not a system";
 }
@@ -123,6 +161,9 @@ SystemTextResult ReadSystem(const char *file)
 {
     // The name is opened as the bytes it was given as.
     const bool standardInput = std::string_view(file) == "-";
+    if (!standardInput)
+        if (const std::optional<SystemTextProblem> refusal = NoSystemSource(file))
+            return *refusal;
     const int fd = standardInput ? STDIN_FILENO : ::open(file, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return SystemTextProblem{SystemTextProblem::Unreadable, 0, 0, 0, QString::fromLocal8Bit(std::strerror(errno))};

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Button.h"
+#include "FileTestSupport.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
 #include "SystemDialogs.h"
@@ -21,8 +22,13 @@
 #include <QTest>
 #include <QUrl>
 
+#include <fcntl.h>
+
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(SystemDialogs::CloseAnswer)
 
@@ -70,12 +76,6 @@ void Press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
     QTest::keyClick(widget, key, modifiers);
 }
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 } // namespace
 
 class TestExchange : public QObject {
@@ -99,6 +99,8 @@ private slots:
     void undoAndRedoEveryChange();
     void editorKeepsItsOwnUndo();
     void saveThenOpenRoundTrips();
+    void failedSaveKeepsEverything_data();
+    void failedSaveKeepsEverything();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
     void droppedFileOpens();
@@ -504,6 +506,59 @@ void TestExchange::saveThenOpenRoundTrips()
     QCOMPARE(FileBytes(dialogs_->openPath), QByteArray("5\t0\n"));
 }
 
+void TestExchange::failedSaveKeepsEverything_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("a write that fails part of the way")
+        << "good.tsv" << "Не удаётся сохранить файл «good.tsv»: файл больше разрешённого размера";
+    QTest::newRow("a folder that does not exist")
+        << "missing/good.tsv" << "Не удаётся сохранить файл «good.tsv»: папка «<dir>/missing» не существует";
+}
+
+// Over a file that holds a system, with edits the user would lose: the file
+// stays byte for byte, the edits stay unsaved, and closing does not go on.
+void TestExchange::failedSaveKeepsEverything()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, problem);
+
+    showWindow();
+    const QTemporaryDir dir;
+    const QByteArray old = "7\t8\n";
+    {
+        QFile file(dir.filePath("good.tsv"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    problem.replace("<dir>", dir.path());
+    pasteInto(form_->StringGrid1, 1, 1, "1\t2\t3\n4\t5\t6");
+    const QString before = snapshot();
+    const QStringList entries = FolderEntries(dir.path());
+    dialogs_->savePath = dir.filePath(target);
+    dialogs_->closeAnswer = SystemDialogs::CloseAnswer::Save;
+
+    bool saved = true, closed = true;
+    {
+        // The new text is longer: its write is cut off after the first bytes.
+        const FileSizeLimit limit(old.size());
+        QVERIFY(limit.ok());
+        saved = form_->exchange()->save();
+        closed = form_->close();
+    }
+    QVERIFY(!saved);
+    QVERIFY(!closed);
+    QVERIFY(form_->isVisible());
+    QCOMPARE(dialogs_->problems, QStringList({problem, problem}));
+    QCOMPARE(form_->statusLine()->text(), problem);
+    QVERIFY(form_->statusLine()->isWarning());
+    QVERIFY(!form_->exchange()->undoStack().isClean());
+    QVERIFY(form_->exchange()->fileName().isEmpty());
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(FileBytes(dir.filePath("good.tsv")), old);
+    QCOMPARE(FolderEntries(dir.path()), entries);
+}
+
 void TestExchange::badFileChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -517,7 +572,12 @@ void TestExchange::badFileChangesNothing_data()
         many += QByteArray("1\t").repeated(31) + "1\n";
     QTest::newRow("31 rows") << many << "В файле «bad.tsv» строк больше 30: СЛАУ может иметь порядок не больше 30.";
     QTest::newRow("short row") << QByteArray("1\t2\t3\n4\t5\n") << "Файл «bad.tsv», строка 2: ячеек 2, а нужно 3.";
-    QTest::newRow("unreadable") << QByteArray("<directory>") << "Не удаётся прочитать файл «bad.tsv»: ";
+    QTest::newRow("missing") << QByteArray("<missing>") << "Не удаётся прочитать файл «bad.tsv»: такого файла нет";
+    // Refused before anything is read, so that nothing waits for a writer or reads without end.
+    QTest::newRow("a folder") << QByteArray("<directory>") << "Файл «bad.tsv»: это не обычный файл, а папка.";
+    QTest::newRow("a FIFO") << QByteArray("<fifo>") << "Файл «bad.tsv»: это не обычный файл, а именованный канал.";
+    QTest::newRow("an endless device") << QByteArray("<zero>") << "Файл «bad.tsv»: это не обычный файл, а устройство.";
+    QTest::newRow("a socket") << QByteArray("<socket>") << "Файл «bad.tsv»: это не обычный файл, а сокет.";
 }
 
 void TestExchange::badFileChangesNothing()
@@ -527,9 +587,17 @@ void TestExchange::badFileChangesNothing()
 
     const QTemporaryDir dir;
     const QString path = dir.filePath("bad.tsv");
+    std::unique_ptr<SocketFile> socket;
     if (bytes == "<directory>") {
         QVERIFY(QDir(dir.path()).mkdir("bad.tsv"));
-    } else {
+    } else if (bytes == "<fifo>") {
+        QVERIFY(MakeFifo(path));
+    } else if (bytes == "<zero>") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (bytes == "<socket>") {
+        socket = std::make_unique<SocketFile>(path);
+        QVERIFY(socket->ok());
+    } else if (bytes != "<missing>") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -539,7 +607,23 @@ void TestExchange::badFileChangesNothing()
     form_->StringGrid1->setCell(1, 1, "typed");
     const QString before = snapshot();
 
-    QVERIFY(!form_->exchange()->openFile(path));
+    // An open that waits for a writer is let go after a while, and fails the test.
+    std::atomic<bool> done = false, waited = false;
+    std::thread watchdog([&] {
+        for (int tenths = 0; tenths < 100 && !done; ++tenths)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done && bytes == "<fifo>") {
+            waited = true;
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    });
+    const bool opened = form_->exchange()->openFile(path);
+    done = true;
+    watchdog.join();
+    QVERIFY(!waited);
+    QVERIFY(!opened);
     QCOMPARE(snapshot(), before);
     QCOMPARE(dialogs_->problems.size(), 1);
     QVERIFY2(dialogs_->problems[0].startsWith(problem), qPrintable(dialogs_->problems[0]));

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 Q_DECLARE_METATYPE(CellRows)
 Q_DECLARE_METATYPE(CellSplit)
 Q_DECLARE_METATYPE(SystemTextProblem::Kind)
@@ -139,13 +141,17 @@ void TestSystemText::unreadableFiles()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const QString &path : {dir.filePath("missing.tsv"), dir.path()}) {
-        const auto result = ReadSystemFile(path, CellSplit::Auto);
-        QVERIFY2(std::holds_alternative<SystemTextProblem>(result), qPrintable(path));
-        const auto &problem = std::get<SystemTextProblem>(result);
-        QCOMPARE(problem.kind, SystemTextProblem::Unreadable);
-        QVERIFY(!problem.reason.isEmpty());
-    }
+    const auto missing = ReadSystemFile(dir.filePath("missing.tsv"), CellSplit::Auto);
+    QVERIFY(std::holds_alternative<SystemTextProblem>(missing));
+    QCOMPARE(std::get<SystemTextProblem>(missing).kind, SystemTextProblem::Unreadable);
+    QCOMPARE(std::get<SystemTextProblem>(missing).error, ENOENT);
+    QVERIFY(!std::get<SystemTextProblem>(missing).reason.isEmpty());
+
+    // A folder is no file: refused before it is read.
+    const auto folder = ReadSystemFile(dir.path(), CellSplit::Auto);
+    QVERIFY(std::holds_alternative<SystemTextProblem>(folder));
+    QCOMPARE(std::get<SystemTextProblem>(folder).kind, SystemTextProblem::NotRegularFile);
+    QCOMPARE(std::get<SystemTextProblem>(folder).fileKind, FileKind::Directory);
 }
 
 QTEST_APPLESS_MAIN(TestSystemText)

@@ -1,5 +1,6 @@
 #include "SystemExchange.h"
 
+#include "Files.h"
 #include "StandardDialogs.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -52,7 +52,9 @@ QString ProblemText(const QString &path, const SystemTextProblem &p)
     const QString file = Quoted(path);
     switch (p.kind) {
     case SystemTextProblem::Unreadable:
-        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.reason);
+        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.error ? FileErrorText(p.error) : p.reason);
+    case SystemTextProblem::NotRegularFile:
+        return QStringLiteral("Файл %1: это не обычный файл, а %2.").arg(file, FileKindText(p.fileKind));
     case SystemTextProblem::NotUtf8:
         return QStringLiteral("Файл %1 не в кодировке UTF-8: ошибка в строке %2.").arg(file).arg(p.line);
     case SystemTextProblem::TooLarge:
@@ -300,9 +302,8 @@ bool SystemExchange::saveFile(const QString &path)
         }
         rows << row;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(JoinCells(rows, true).toUtf8()) < 0 || !file.commit()) {
-        problem(QStringLiteral("Не удаётся сохранить файл %1: %2").arg(Quoted(path), file.errorString()));
+    if (const QString why = WriteFileAtomically(path, JoinCells(rows, true).toUtf8()); !why.isEmpty()) {
+        problem(QStringLiteral("Не удаётся сохранить файл %1: %2").arg(Quoted(path), why));
         return false;
     }
     undoStack_.setClean();
