@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr char Usage[] = R"(Usage: mereldant-solve [--separator=C] [--full] FILE
+constexpr char Usage[] = R"(Usage: mereldant-solve [--separator=C] [--full] [--] FILE
        mereldant-solve --help | --version
 
 Solves A·X = B of order n (1 to 30) by Gaussian elimination with partial
@@ -45,6 +45,8 @@ it stands; nothing is trimmed.
                  the identical 80-bit value
   --help         this text
   --version      the version
+  --             ends the options: what follows is FILE, even when it
+                 begins with "-"
 
 Exit status: 0 with X_1 ... X_n on standard output, one a line; 1 when a cell
 is not a valid number or the solve fails, with the error box's text on
@@ -59,16 +61,31 @@ struct Invocation {
     const char *file = nullptr;
 };
 
+// Takes FILE; returns the problem, or an empty text.
+std::string TakeFile(Invocation &call, char *arg)
+{
+    if (call.file)
+        return "one FILE only, not both '" + std::string(call.file) + "' and '" + std::string(arg) + "'";
+    call.file = arg;
+    return {};
+}
+
 // Fills call from the arguments; returns the problem, or an empty text.
+// After "--" every argument is FILE, so that a name may begin with "-".
 std::string Parse(int argc, char **argv, Invocation &call)
 {
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "--version") {
+        std::string problem;
+        if (!options) {
+            problem = TakeFile(call, argv[i]);
+        } else if (arg == "--") {
+            options = false;
+        } else if (arg == "--help" || arg == "--version") {
             call.action = arg == "--help" ? Invocation::Help : Invocation::Version;
             return {};
-        }
-        if (arg == "--full") {
+        } else if (arg == "--full") {
             call.full = true;
         } else if (arg.starts_with("--separator")) {
             if (arg != "--separator=." && arg != "--separator=,")
@@ -76,15 +93,22 @@ std::string Parse(int argc, char **argv, Invocation &call)
             call.separator = char16_t(arg.back());
         } else if (arg.size() > 1 && arg.front() == '-') {
             return "unknown option '" + std::string(arg) + "' (see --help)";
-        } else if (call.file) {
-            return "one FILE only, not both '" + std::string(call.file) + "' and '" + std::string(arg) + "'";
         } else {
-            call.file = argv[i];
+            problem = TakeFile(call, argv[i]);
         }
+        if (!problem.empty())
+            return problem;
     }
     if (!call.file)
         return "no FILE given (see --help)";
     return {};
+}
+
+// A message on standard error, whole: a typed text may hold a NUL character.
+void PrintError(const std::string &line)
+{
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
 }
 
 // A problem with the command line or the file: one line, exit code 2.
@@ -197,13 +221,13 @@ int Solve(const CellRows &rows, char16_t separator, bool full)
     try {
         solution = SolveTexts(texts, separator, {a, b, x});
     } catch (const Exception &failure) {
-        std::fprintf(stderr, "%s\n", Utf8(BoxText(failure.Message())).c_str());
+        PrintError(Utf8(BoxText(failure.Message())));
         return 1;
     }
     // Elimination fails only on an exact zero pivot; a system that is singular
     // to working precision gets a warning, and its answer all the same.
     if (const SolutionCheck check = CheckSolution(a, b, n, x); check.nearSingular)
-        std::fprintf(stderr, "%s\n", Utf8(CheckWarningLine(check, separator)).c_str());
+        PrintError(Utf8(CheckWarningLine(check, separator)));
     std::string out;
     for (int i = 1; i <= n; ++i)
         out += Utf8(full ? FullText(x[i], separator) : solution[i - 1]) + '\n';

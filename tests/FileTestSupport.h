@@ -46,12 +46,12 @@ private:
     bool ok_ = false;
 };
 
-// A listening Unix socket at path, closed with the object.
+// A listening Unix socket at path, closed and removed with the object.
 class SocketFile {
 public:
-    explicit SocketFile(const QString &path)
+    explicit SocketFile(const QString &path) : name_(QFile::encodeName(path))
     {
-        const QByteArray name = QFile::encodeName(path);
+        const QByteArray &name = name_;
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -64,6 +64,8 @@ public:
     {
         if (fd_ >= 0)
             close(fd_);
+        if (ok_)
+            unlink(name_.constData());
     }
     SocketFile(const SocketFile &) = delete;
     SocketFile &operator=(const SocketFile &) = delete;
@@ -71,6 +73,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
+    QByteArray name_;
     int fd_ = -1;
     bool ok_ = false;
 };
