@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Button.h"
 #include "FileTestSupport.h"
+#include "Files.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
 #include "SystemDialogs.h"
@@ -101,6 +102,8 @@ private slots:
     void saveThenOpenRoundTrips();
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
+    void trailingEmptyLinesGiveTheSameX_data();
+    void trailingEmptyLinesGiveTheSameX();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
     void droppedFileOpens();
@@ -213,6 +216,12 @@ void TestExchange::paste_data()
                                                  << "Вставлено ячеек: 12, порядок 3";
     QTest::newRow("whole system of order 1") << "3" << "A" << first << "5 7" << 1 << "5" << "7"
                                              << "Вставлено ячеек: 2, порядок 1";
+    QTest::newRow("empty lines at the end are no rows") << "2" << "A" << first
+                                                        << "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n\n\r\n\n" << 3
+                                                        << "1|2|3/5|6|7/9|10|11" << "4/8/12"
+                                                        << "Вставлено ячеек: 12, порядок 3";
+    QTest::newRow("a line of blanks at the end is") << "2" << "A" << first << "1 2\n3 4\n  " << 2 << "1|2/3|4"
+                                                    << "p/p" << "Вставлено ячеек: 4, не поместилось: 1";
     QTest::newRow("same order: plain paste") << "2" << "A" << first << "1;2;3\n4;5;6" << 2 << "1|2/4|5" << "3/6"
                                              << "Вставлено ячеек: 6";
     QTest::newRow("not n by n+1 keeps the order") << "2" << "A" << first << "1\t2\n3\t4\n5\t6" << 2 << "1|2/3|4"
@@ -557,6 +566,46 @@ void TestExchange::failedSaveKeepsEverything()
     QCOMPARE(snapshot(), before);
     QCOMPARE(FileBytes(dir.filePath("good.tsv")), old);
     QCOMPARE(FolderEntries(dir.path()), entries);
+}
+
+void TestExchange::trailingEmptyLinesGiveTheSameX_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("ending");
+
+    for (const QString way : {"file", "paste"}) {
+        QTest::addRow("%s, one line feed", qPrintable(way)) << way << "\n";
+        QTest::addRow("%s, empty lines", qPrintable(way)) << way << "\n\n\n";
+        QTest::addRow("%s, empty CRLF lines", qPrintable(way)) << way << "\r\n\r\n\r\n";
+    }
+}
+
+// The same system of order 3, with and without empty lines after it, comes
+// in at order 2 and solves to the same X.
+void TestExchange::trailingEmptyLinesGiveTheSameX()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, ending);
+
+    const QString system = "4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14";
+    QStringList solutions;
+    for (const QString &text : {system, system + ending}) {
+        cleanup();
+        init();
+        if (way == "file") {
+            const QString path = dir_.filePath("trailing.tsv");
+            QCOMPARE(WriteFileAtomically(path, text.toUtf8()), QString());
+            QVERIFY(form_->exchange()->openFile(path));
+        } else {
+            pasteInto(form_->StringGrid1, 1, 1, text);
+        }
+        QCOMPARE(Order, 3);
+        form_->Button2->click();
+        QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+        solutions << Solution(*form_).join(' ');
+    }
+    QVERIFY(!solutions[0].trimmed().isEmpty());
+    QCOMPARE(solutions[1], solutions[0]);
 }
 
 void TestExchange::badFileChangesNothing_data()

@@ -99,6 +99,11 @@ void TestSystemText::parse_data()
     QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80\t1") << "problem 1 line 1 expected 0 found 0";
     QTest::newRow("cut sequence at the end") << QByteArray("1\t2\xD0") << "problem 1 line 1 expected 0 found 0";
     QTest::newRow("cyrillic is fine") << QByteArray("\xD0\xB0\t1") << "1 rows";
+    QTest::newRow("empty lines at the end") << QByteArray("2\t1\t3\n1\t3\t5\n\n\r\n\r") << "2 rows";
+    QTest::newRow("the short line named, not the empty one after it") << QByteArray("2\t1\t3\n1\t3\n\n")
+                                                                     << "problem 5 line 2 expected 3 found 2";
+    QTest::newRow("nothing but empty lines") << QByteArray("\n\n") << "problem 3 line 0 expected 0 found 0";
+    QTest::newRow("a line of blanks is no empty line") << QByteArray("4\t2\n \n") << "problem 5 line 1 expected 3 found 2";
 
     QByteArray thirtyOne;
     for (int i = 0; i < 31; ++i)

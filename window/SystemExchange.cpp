@@ -226,8 +226,14 @@ void SystemExchange::paste(TStringGrid *grid, const QString &text)
         status_.showWarning(QStringLiteral("В буфере обмена нет текста"));
         return;
     }
+    // Empty lines at the end, as some programs copy them, are no rows of the block.
+    const QStringView block = WithoutTrailingEmptyLines(text);
+    if (block.isEmpty()) {
+        status_.showWarning(QStringLiteral("В буфере обмена только пустые строки"));
+        return;
+    }
     finishEditing();
-    const Cells cells = [&text](const CellVisitor &visit) { VisitCells(text, CellSplit::Auto, visit); };
+    const Cells cells = [block](const CellVisitor &visit) { VisitCells(block, CellSplit::Auto, visit); };
     const int order = wholeSystemOrder(grid, cells);
     const bool setsOrder = order > 0 && order != Order;
     Landing landing = land(grid, grid->selection().topLeft(), setsOrder ? order : 0, cells);
