@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
+#include "SystemText.h"
 #include "SystemDialogs.h"
 #include "SystemExchange.h"
 #include "Unit1.h"
@@ -90,6 +91,8 @@ private slots:
     void paste_data();
     void paste();
     void solutionRefusesPaste();
+    void pasteRefusals_data();
+    void pasteRefusals();
     void copiesTextsAsTheyStand();
     void copiesTheSolution();
     void hugeSelectionIsNotCopied();
@@ -216,6 +219,8 @@ void TestExchange::paste_data()
                                                  << "Вставлено ячеек: 12, порядок 3";
     QTest::newRow("whole system of order 1") << "3" << "A" << first << "5 7" << 1 << "5" << "7"
                                              << "Вставлено ячеек: 2, порядок 1";
+    QTest::newRow("1 MiB exactly") << "2" << "A" << first << QString("1\t2\t3\n4\t5\t6").leftJustified(MaxSystemTextBytes, u'\n')
+                                   << 2 << "1|2/4|5" << "3/6" << "Вставлено ячеек: 6";
     QTest::newRow("empty lines at the end are no rows") << "2" << "A" << first
                                                         << "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n\n\r\n\n" << 3
                                                         << "1|2|3/5|6|7/9|10|11" << "4/8/12"
@@ -271,6 +276,44 @@ void TestExchange::solutionRefusesPaste()
     QVERIFY(form_->statusLine()->isWarning());
     QVERIFY(form_->statusLine()->text().contains("X"));
     QCOMPARE(form_->exchange()->undoStack().count(), 0);
+}
+
+void TestExchange::pasteRefusals_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("problem"); // in a box, and on the status line
+    QTest::addColumn<QString>("status");
+
+    const QString tooLarge = "Текст в буфере обмена слишком велик: СЛАУ занимает не больше 1 МиБ; ничего не вставлено.";
+    QTest::newRow("nothing") << "<clear>" << "" << "В буфере обмена нет текста";
+    QTest::newRow("empty lines only") << "\n\r\n\n" << "" << "В буфере обмена только пустые строки";
+    QTest::newRow("a byte over 1 MiB") << QString(MaxSystemTextBytes + 1, u'1') << tooLarge << tooLarge;
+    // Counted as UTF-8 bytes, as a file is: half as many letters of two bytes each, and one more.
+    QTest::newRow("Cyrillic over 1 MiB") << QString(MaxSystemTextBytes / 2 + 1, QChar(0x0436)) << tooLarge
+                                         << tooLarge;
+}
+
+// Refused whole, with the tables, the order and the history as they were.
+void TestExchange::pasteRefusals()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, problem);
+    QFETCH(QString, status);
+
+    fill("p");
+    const QString before = snapshot();
+    if (clipboard == "<clear>")
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(clipboard);
+    form_->StringGrid1->setCurrentCell(1, 1);
+    Press(form_->StringGrid1, Qt::Key_V, Qt::ControlModifier);
+
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(form_->exchange()->undoStack().count(), 0);
+    QCOMPARE(dialogs_->problems, problem.isEmpty() ? QStringList() : QStringList{problem});
+    QCOMPARE(form_->statusLine()->text(), status);
+    QVERIFY(form_->statusLine()->isWarning());
 }
 
 void TestExchange::copiesTextsAsTheyStand()

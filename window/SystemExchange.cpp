@@ -1,5 +1,6 @@
 #include "SystemExchange.h"
 
+#include "ClipboardText.h"
 #include "Files.h"
 #include "StandardDialogs.h"
 #include "StatusLine.h"
@@ -107,7 +108,8 @@ void SystemExchange::setDialogs(std::unique_ptr<SystemDialogs> dialogs)
 
 void SystemExchange::bindGrid(TStringGrid *grid)
 {
-    connect(grid, &TStringGrid::pasteRequested, this, [this, grid](const QString &text) { paste(grid, text); });
+    connect(grid, &TStringGrid::pasteRequested, this, [this, grid] { pasteClipboard(grid); });
+    grid->setPasteOffered(ClipboardMayHoldText);
     connect(grid, &TStringGrid::clearRequested, this, [this, grid](const QRect &cells) { clear(grid, cells); });
     connect(grid, &TStringGrid::cellEdited, this,
             [this, grid](int col, int row, const QString &before, const QString &after) {
@@ -245,6 +247,28 @@ void SystemExchange::paste(TStringGrid *grid, const QString &text)
         status_.showWarning(report);
     else
         status_.showMessage(report);
+}
+
+void SystemExchange::pasteClipboard(TStringGrid *grid)
+{
+    if (!grid->editingEnabled()) {
+        paste(grid, QString()); // says why, without asking the clipboard
+        return;
+    }
+    const ClipboardText clipboard = ReadClipboardText();
+    switch (clipboard.outcome) {
+    case ClipboardText::NoAnswer:
+        problem(QStringLiteral("Программа, владеющая буфером обмена, не ответила; ничего не вставлено."));
+        return;
+    case ClipboardText::TooLarge:
+        problem(QStringLiteral("Текст в буфере обмена слишком велик: СЛАУ занимает не больше 1 МиБ; ничего не "
+                               "вставлено."));
+        return;
+    case ClipboardText::Text:
+    case ClipboardText::NoText:
+        break;
+    }
+    paste(grid, clipboard.text);
 }
 
 void SystemExchange::clear(TStringGrid *grid, const QRect &cells)
