@@ -35,8 +35,10 @@ pivoting in 80-bit extended precision, and prints X as the Mereldant window
 shows it.
 
 FILE, or - for standard input, is UTF-8 text with one equation a line: n + 1
-cells separated by tabs, row i of A and then b_i. A cell is read exactly as
-it stands; nothing is trimmed.
+cells separated by tabs, row i of A and then b_i; empty lines at the end are
+ignored. A pipe or a FIFO is read as a file is; a folder, a device or a
+socket is refused. Each cell is one number, with spaces around it allowed
+("5.", ".5", "." and "1e" are numbers); a refused cell is quoted whole.
 
   --separator=C  the decimal separator, "." or ","; by default that of the
                  numeric locale (LC_ALL, then LC_NUMERIC, then LANG; "."

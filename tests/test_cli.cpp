@@ -161,6 +161,9 @@ void TestCli::answers_data()
                                     << QByteArray();
     QTest::newRow("blanks around numbers are read as the window reads them")
         << onFile << QByteArray("  2 \t1\t3\n1\t 3\t5   \n") << QStringList() << 0 << solution << QByteArray();
+    // The forms the manual page names: a separator with no digit on one side or alone, an exponent without digits.
+    QTest::newRow("the manual page's numbers") << onFile << QByteArray("5.\t.\t 1e+ \n.\t1e\t.5\n") << QStringList() << 0
+                                               << QByteArray("0.2000\n0.5000\n") << QByteArray();
     QTest::newRow("empty lines at the end") << onFile << QByteArray("2\t1\t3\n1\t3\t5\n\n\r\n\n") << QStringList() << 0
                                             << solution << QByteArray();
     QTest::newRow("empty lines at the end of standard input")
