@@ -33,6 +33,8 @@ public:
 
     // A block of text at the top-left cell of the grid's selection.
     void paste(TStringGrid *grid, const QString &text);
+    // The clipboard's text, read as ReadClipboardText() reads it, pasted so.
+    void pasteClipboard(TStringGrid *grid);
     void clear(TStringGrid *grid, const QRect &cells);
     bool openFile(const QString &path);
     bool saveFile(const QString &path);

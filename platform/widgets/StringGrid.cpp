@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -834,7 +835,7 @@ bool TStringGrid::exchangeKey(const QKeyEvent *event)
 
 void TStringGrid::requestPaste()
 {
-    emit pasteRequested(QGuiApplication::clipboard()->text());
+    emit pasteRequested();
 }
 
 void TStringGrid::requestClear()
@@ -849,7 +850,8 @@ QMenu *TStringGrid::createExchangeMenu(QWidget *parent)
     QAction *copy = menu->addAction(QStringLiteral("Копировать"), this, &TStringGrid::copySelection);
     copy->setEnabled(selectedCellCount() <= MaxCopiedCells);
     QAction *paste = menu->addAction(QStringLiteral("Вставить"), this, &TStringGrid::requestPaste);
-    paste->setEnabled(editingEnabled_ && !QGuiApplication::clipboard()->text().isEmpty());
+    const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+    paste->setEnabled(editingEnabled_ && (pasteOffered_ ? pasteOffered_() : clipboard && clipboard->hasText()));
     QAction *clear = menu->addAction(QStringLiteral("Очистить"), this, &TStringGrid::requestClear);
     clear->setEnabled(editingEnabled_ && !filledCells(selection()).isEmpty());
     menu->addSeparator();

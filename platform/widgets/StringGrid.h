@@ -88,14 +88,17 @@ public:
 
     // The menu a right click opens: Копировать, Вставить, Очистить, Выделить всё.
     QMenu *createExchangeMenu(QWidget *parent);
+    // Whether the menu offers Вставить; by default when the clipboard holds text.
+    void setPasteOffered(std::function<bool()> offered) { pasteOffered_ = std::move(offered); }
 
     static constexpr qint64 MaxCopiedCells = 1 << 22;
 
 
 signals:
     void topRowChanged(int row);
-    // The grid asks and its owner decides what a paste or a clear does.
-    void pasteRequested(const QString &text);
+    // The grid asks and its owner decides what a paste or a clear does; the
+    // owner reads the clipboard.
+    void pasteRequested();
     void clearRequested(const QRect &cells);
     void copyRefused(qint64 cells);
     // Once for every closed editor whose text differs from the text it opened on.
@@ -181,6 +184,7 @@ private:
 
     bool headerNumbers_ = false;
     std::function<QString(int col, int row)> toolTipProvider_;
+    std::function<bool()> pasteOffered_;
 
     QString editBefore_;
     int editCol_ = -1;
