@@ -2,13 +2,9 @@
 // pipelines. Reads a system as tab-separated text and prints the solution
 // texts the window would show, or the error box's text.
 
-#include "BoxText.h"
-#include "Exceptions.h"
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
-#include "NumberText.h"
-#include "SolutionCheckText.h"
-#include "SolveTexts.h"
+#include "SolveReport.h"
 #include "SystemText.h"
 
 #include <QFile>
@@ -21,7 +17,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -140,33 +135,16 @@ int Print(const std::string &text)
     return 0;
 }
 
-std::string Utf8(const std::u16string &text)
-{
-    return QString::fromStdU16String(text).toStdString();
-}
-
 int Solve(const CellRows &rows, char16_t separator, bool full)
 {
-    const int n = int(rows.size());
-    const SystemTexts texts{n, [&rows](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
-                            [&rows, n](int i) { return rows[i - 1][n].toStdU16String(); }};
     TMatrix a;
     TVector b, x;
-    std::vector<std::u16string> solution;
-    try {
-        solution = SolveTexts(texts, separator, {a, b, x});
-    } catch (const Exception &failure) {
-        std::fprintf(stderr, "%s\n", Utf8(BoxText(failure.Message())).c_str());
-        return 1;
-    }
-    // Elimination fails only on an exact zero pivot; a system that is singular
-    // to working precision gets a warning, and its answer all the same.
-    if (const SolutionCheck check = CheckSolution(a, b, n, x); check.nearSingular)
-        std::fprintf(stderr, "%s\n", Utf8(CheckWarningLine(check, separator)).c_str());
-    std::string out;
-    for (int i = 1; i <= n; ++i)
-        out += Utf8(full ? FullText(x[i], separator) : solution[i - 1]) + '\n';
-    return Print(out);
+    const SolveReport report = ReportOf(SolveSystem(TextsOfRows(rows), separator, {a, b, x}), separator, full);
+    if (!report.errLine.empty())
+        std::fprintf(stderr, "%s\n", report.errLine.c_str());
+    if (report.exitCode != 0)
+        return report.exitCode;
+    return Print(report.out);
 }
 
 } // namespace

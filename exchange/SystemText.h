@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SolveSystem.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,3 +56,8 @@ SystemTextResult ReadSystemText(QIODevice &device, CellSplit split);
 
 // The same from a file.
 SystemTextResult ReadSystemFile(const QString &path, CellSplit split);
+
+// The texts of a system of n rows of n + 1 cells each, row i of A and then
+// b_i, as the solve reads them. They are read from rows, which must outlive
+// the result.
+SystemTexts TextsOfRows(const CellRows &rows);

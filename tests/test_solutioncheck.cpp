@@ -4,7 +4,8 @@
 #include "FloatEnvironment.h"
 #include "NumberText.h"
 #include "SolutionCheck.h"
-#include "SolutionCheckText.h"
+#include "SolveReport.h"
+#include "SolveStatusText.h"
 #include "MatrixSupport.h"
 #include "TestSupport.h"
 
@@ -508,15 +509,20 @@ void TestSolutionCheck::failureTexts_data()
     QTest::newRow("A, row 30, column 1") << Q(RejectedCoefficientText(30, 1)) << "Неверное число: A, строка 30, столбец 1";
     QTest::newRow("B, row 2") << Q(RejectedRightHandSideText(2)) << "Неверное число: B, строка 2";
 
-    // The failures as the solve raises them.
+    // The failures as the solve meets them, from texts that read back to the values.
     const auto failureOf = [](const Rows &a, const Values &b) {
-        TVector X;
-        try {
-            GaussSolve(MatrixOf(a), VectorOf(b), int(a.size()), X);
-        } catch (const EMathError &failure) {
-            return Q(SolveFailureText(failure));
-        }
-        return QString("solved");
+        const int n = int(a.size());
+        const auto text = [](long double value) { return FullText(value, u'.'); };
+        TMatrix A;
+        TVector B, X;
+        const SolveResult result = SolveSystem({n, [&](int i, int j) { return text(a[i - 1][j - 1]); },
+                                                [&](int i) { return text(b[i - 1]); }},
+                                               u'.', {A, B, X});
+        if (!result.failure)
+            return QString("solved");
+        if (result.stop.stage != SolveStop::Solving)
+            return QString("stopped before the elimination");
+        return Q(SolveStatusOf(result, u'.').text);
     };
     const QString singular = "Система вырождена или несовместна";
     const long double max = std::numeric_limits<long double>::max();

@@ -5,9 +5,7 @@
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
-#include "SolutionCheck.h"
-#include "SolutionCheckText.h"
-#include "SolveTexts.h"
+#include "SolveStatusText.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
 #include "SystemExchange.h"
@@ -75,13 +73,6 @@ int CountFor(int order)
 std::u16string TextOf(const QString &text) { return text.toStdU16String(); }
 
 QString StatusText(const std::u16string &text) { return QString::fromStdU16String(text); }
-
-// Which text a solve rejected: its table, row and column.
-QString RejectedText(const SolveStep &step)
-{
-    return StatusText(step.stage == SolveStep::ReadingA ? RejectedCoefficientText(step.row, step.column)
-                                                        : RejectedRightHandSideText(step.row));
-}
 
 // What a screen reader calls the table, and the letter its cell editor's name begins with.
 void NameGrid(TStringGrid *grid, const QString &name, const QString &letter)
@@ -284,42 +275,34 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    // The matrices hold MaxOrder rows and columns only.
-    if (Order < 1 || Order > MaxOrder) {
-        const std::u16string refusal = u"Порядок СЛАУ должен быть от 1 до " + IntegerText(MaxOrder);
-        solveFailed(QString::fromStdU16String(refusal));
-        throw Exception(refusal);
-    }
-
     // Table A's cell (j, i) holds a[i][j]; table B's cell (0, i) holds b[i].
     const auto a = [this](int i, int j) { return StringGrid1->cell(j, i); };
     const auto b = [this](int i) { return StringGrid2->cell(0, i); };
     const SystemTexts texts{Order, [&a](int i, int j) { return TextOf(a(i, j)); },
                             [&b](int i) { return TextOf(b(i)); }};
     const char16_t separator = FormatSettings::DecimalSeparator();
-    SolveStep step;
-    std::vector<std::u16string> solution;
-    try {
-        solution = SolveTexts(texts, separator, {MatrixA, VectorB, VectorX}, &step);
-    } catch (const EMathError &failure) {
-        solveFailed(StatusText(SolveFailureText(failure)));
-        throw;
-    } catch (const EConvertError &) {
-        solveFailed(RejectedText(step));
-        throw;
+    lastSolve_ = SolveSystem(texts, separator, {MatrixA, VectorB, VectorX});
+    const SolveStatus status = SolveStatusOf(lastSolve_, separator);
+
+    if (const std::optional<SolveFailure> &failure = lastSolve_.failure) {
+        solveFailed(StatusText(status.text));
+        // The box as the failure came, or, for an order the tables may show
+        // but the storage cannot hold, the window's own refusal.
+        if (failure->raised)
+            std::rethrow_exception(failure->raised);
+        throw Exception(status.text);
     }
 
     // The line first, so that X is what a screen reader hears last.
-    const SolutionCheck check = CheckSolution(MatrixA, VectorB, Order, VectorX);
-    checkText_ = StatusText(CheckStatusText(check, separator));
-    checkWarning_ = check.nearSingular;
+    checkText_ = StatusText(status.text);
+    checkWarning_ = status.warning;
     solvedTexts_.record(Order, a, b);
     updateStaleness();
     showCheck();
 
     for (int i = 1; i <= Order; ++i) {
-        StringGrid3->setCell(0, i, QString::fromStdU16String(solution[i - 1]));
-        shownX_[i] = VectorX[i];
+        StringGrid3->setCell(0, i, QString::fromStdU16String(lastSolve_.xTexts[i - 1]));
+        shownX_[i] = lastSolve_.x[i];
         shown_[i] = true;
     }
 }

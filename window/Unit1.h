@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form.h"
+#include "SolveSystem.h"
 #include "SolvedTexts.h"
 #include "biblio.h"
 
@@ -41,6 +42,10 @@ public:
     // Clipboard, files, undo and the question before closing.
     SystemExchange *exchange() const { return exchange_; }
 
+    // The outcome of the last solve, whatever it was. When it reached the
+    // elimination, MatrixA and VectorB hold the values it was run on.
+    const SolveResult &lastSolve() const { return lastSolve_; }
+
 private:
     void createControls();
     void bindEvents();
@@ -57,6 +62,7 @@ private:
     bool shown_[MaxOrder + 1] = {};
     bool aligningRows_ = false;
 
+    SolveResult lastSolve_;
     // What X was solved from, whether X still answers the tables, and what
     // the check after that solve said.
     SolvedTexts solvedTexts_;
