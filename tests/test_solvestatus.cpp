@@ -78,6 +78,8 @@ enum class Change {
     HiddenCell,
     UndoEarlierPaste,
     UndoThenRedo,
+    UndoNewOrder,
+    RedoNewOrder,
 };
 
 } // namespace
@@ -296,6 +298,9 @@ void TestSolveStatus::solutionTurnsStale_data()
     QTest::newRow("a cell beyond the order") << Change::HiddenCell << false << QString();
     QTest::newRow("undo of an earlier paste") << Change::UndoEarlierPaste << true << "Отменено: Вставка · " + Stale;
     QTest::newRow("undo, then redo") << Change::UndoThenRedo << false << "Повторено: Вставка";
+    QTest::newRow("new order undone") << Change::UndoNewOrder << false << "Отменено: Изменение порядка";
+    QTest::newRow("new order undone and redone")
+        << Change::RedoNewOrder << true << "Повторено: Изменение порядка · " + Stale;
 }
 
 void TestSolveStatus::apply(Change change)
@@ -343,6 +348,18 @@ void TestSolveStatus::apply(Change change)
         form_->exchange()->undo();
         verifyStale(true);
         form_->exchange()->redo();
+        break;
+    case Change::UndoNewOrder:
+    case Change::RedoNewOrder:
+        SetOrder(*form_, "3");
+        verifyStale(true);
+        form_->exchange()->undo();
+        QCOMPARE(Order, 2);
+        if (change == Change::RedoNewOrder) {
+            verifyStale(false);
+            form_->exchange()->redo();
+            QCOMPARE(Order, 3);
+        }
         break;
     }
 }

@@ -129,7 +129,6 @@ TForm1::TForm1(std::optional<int> density, QWidget *parent) : TForm(parent)
 // closing on the way out still changes a text: nothing of it may reach here.
 TForm1::~TForm1()
 {
-    disconnect(&exchange_->undoStack(), nullptr, this, nullptr);
     for (TStringGrid *grid : {StringGrid1, StringGrid2})
         disconnect(grid, &TStringGrid::cellTextChanged, this, nullptr);
 }
@@ -164,7 +163,7 @@ void TForm1::bindEvents()
     for (TStringGrid *grid : {StringGrid1, StringGrid2, StringGrid3})
         connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
     StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
-    exchange_ = new SystemExchange(*this, *statusLine_);
+    exchange_ = new SystemExchange(*this, {StringGrid1, StringGrid2, StringGrid3, Edit1}, *this, *statusLine_);
 
     connect(StringGrid1, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
         solvedTexts_.aChanged(row, col, text);
@@ -175,8 +174,6 @@ void TForm1::bindEvents()
             solvedTexts_.bChanged(row, text);
         updateStaleness();
     });
-    // Undoing a change of order puts Order back without a click.
-    connect(&exchange_->undoStack(), &QUndoStack::indexChanged, this, &TForm1::updateStaleness);
 }
 
 // The three tables show the same equations.
@@ -249,28 +246,46 @@ void TForm1::solveFailed(const QString &where)
     statusLine_->showWarning(where);
 }
 
-void TForm1::FormCreate()
+int TForm1::order() const
 {
-    Order = 2;
-    Edit1->setText(QString::fromStdU16String(IntegerText(Order)));
-    StringGrid1->setColCount(Order + 1);
-    StringGrid1->setRowCount(Order + 1);
-    StringGrid2->setRowCount(Order + 1);
-    StringGrid3->setRowCount(Order + 1);
-    StringGrid1->setCell(0, 0, QStringLiteral("   A"));
-    StringGrid2->setCell(0, 0, QStringLiteral("   B"));
-    StringGrid3->setCell(0, 0, QStringLiteral("        X"));
+    return Order;
 }
 
-void TForm1::Button1Click()
+QString TForm1::orderText() const
 {
-    Order = OrderFromText(TextOf(Edit1->text()));
+    return Edit1->text();
+}
+
+void TForm1::applyOrder(int order, const std::optional<QString> &text)
+{
+    Order = order;
+    if (text)
+        Edit1->setText(*text);
     const int count = CountFor(Order);
     StringGrid1->setColCount(count);
     StringGrid1->setRowCount(count);
     StringGrid2->setRowCount(count);
     StringGrid3->setRowCount(count);
     updateStaleness();
+}
+
+void TForm1::FormCreate()
+{
+    applyOrder(2, QString::fromStdU16String(IntegerText(2)));
+    StringGrid1->setCell(0, 0, QStringLiteral("   A"));
+    StringGrid2->setCell(0, 0, QStringLiteral("   B"));
+    StringGrid3->setCell(0, 0, QStringLiteral("        X"));
+}
+
+// A new order is one step to undo; the same order again is none.
+void TForm1::Button1Click()
+{
+    const int before = Order;
+    const int order = OrderFromText(TextOf(Edit1->text()));
+    applyOrder(order, std::nullopt);
+    if (order != before)
+        exchange_->recordOrderChange(
+            {before, QString::fromStdU16String(IntegerText(before)), order, Edit1->text()});
 }
 
 void TForm1::Button2Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form.h"
+#include "OrderOwner.h"
 #include "SolveSystem.h"
 #include "SolvedTexts.h"
 #include "biblio.h"
@@ -16,7 +17,7 @@ class TBitBtn;
 class TStringGrid;
 
 // The one window: the order, the matrix A, the vector B and the solution X.
-class TForm1 : public TForm {
+class TForm1 : public TForm, public OrderOwner {
     Q_OBJECT
 
 public:
@@ -36,6 +37,12 @@ public:
     void FormCreate();
     void Button1Click();
     void Button2Click();
+
+    // The order in force, Edit1's text and the four table counts: set here
+    // only, by the handlers and by undo alike.
+    int order() const override;
+    QString orderText() const override;
+    void applyOrder(int order, const std::optional<QString> &text) override;
 
     // The line under the buttons that reports pastes, files and undo.
     StatusLine *statusLine() const { return statusLine_; }
