@@ -91,6 +91,7 @@ private slots:
     void solutionRefusesPaste();
     void copiesTextsAsTheyStand();
     void copiesTheSolution();
+    void copiesWholeTextsOfElidedCells();
     void hugeSelectionIsNotCopied();
     void controlKeysOpenNoEditor();
     void deleteClearsSelection();
@@ -210,6 +211,10 @@ void TestExchange::paste_data()
                                              << "p/2" << "Вставлено ячеек: 2, не поместилось: 4";
     QTest::newRow("B alone clips") << "2" << "B" << QPoint(0, 1) << "1\t2\n3\t4\n5\t6" << 2 << "p|p/p|p" << "1/3"
                                    << "Вставлено ячеек: 2, не поместилось: 4";
+    QTest::newRow("exactly one cell left out") << "2" << "B" << QPoint(0, 2) << "1\n2" << 2 << "p|p/p|p" << "p/1"
+                                               << "Вставлено ячеек: 1, не поместилось: 1";
+    QTest::newRow("one separator for the whole text") << "2" << "A" << first << "1;2\n3\t4" << 2 << "1;2|p/3|4"
+                                                      << "p/p" << "Вставлено ячеек: 3";
     QTest::newRow("whole system sets the order") << "2" << "A" << first << "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n"
                                                  << 3 << "1|2|3/5|6|7/9|10|11" << "4/8/12"
                                                  << "Вставлено ячеек: 12, порядок 3";
@@ -306,6 +311,21 @@ void TestExchange::copiesTheSolution()
     form_->StringGrid1->setCurrentCell(1, 1);
     Press(form_->StringGrid1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(Layout(form_->StringGrid1, 1, 2, 2), "0.8000|1/1.4000|3");
+}
+
+// A text wider than its cell is drawn cut short, but copied whole.
+void TestExchange::copiesWholeTextsOfElidedCells()
+{
+    const QString wide = "-1234567.891011121314E-15 and more";
+    for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) {
+        const int col = grid->fixedCols();
+        grid->setCell(col, 1, wide);
+        QVERIFY2(grid->shownText(col, 1).endsWith(u'…'), qPrintable(grid->shownText(col, 1)));
+        grid->setCurrentCell(col, 1);
+        QGuiApplication::clipboard()->clear();
+        Press(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), wide);
+    }
 }
 
 void TestExchange::hugeSelectionIsNotCopied()

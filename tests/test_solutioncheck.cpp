@@ -239,6 +239,11 @@ void TestSolutionCheck::backwardError_data()
     // residual max(|3 − 2 − (1 + d)|, |4 − 1 − 3·(1 + d)|) = 3d, ‖A‖∞ = 4, ‖X‖∞ = 1 + d, ‖B‖∞ = 4
     QTest::newRow("worked example's matrix, X off")
         << Rows{{2, 1}, {1, 3}} << Values{3, 4} << Values{1, 1 + d} << std::optional(3 * d / (4 * (1 + d) + 4));
+    // Not symmetric: ‖A‖∞ = 3 by rows, though the columns sum to 2 each, and
+    // A·X differs from Aᵀ·X. residual max(|3 − 2 − (1 + d)|, |1 − (1 + d)|) = d,
+    // ‖X‖∞ = 1 + d, ‖B‖∞ = 3
+    QTest::newRow("upper triangular, X off") << Rows{{2, 1}, {0, 1}} << Values{3, 1} << Values{1, 1 + d}
+                                             << std::optional(d / (3 * (1 + d) + 3));
     QTest::newRow("X zero, B not") << identity << Values{0, 2} << Values{0, 0} << std::optional(1.0L);
     QTest::newRow("B and X zero") << identity << Values{0, 0} << Values{0, 0} << std::optional(0.0L);
     QTest::newRow("non-finite X") << identity << Values{1, 1} << Values{Inf, 1} << std::optional<long double>();
