@@ -28,8 +28,9 @@ pivoting in 80-bit extended precision, and prints X as the Mereldant window
 shows it.
 
 FILE, or - for standard input, is UTF-8 text with one equation a line: n + 1
-cells separated by tabs, row i of A and then b_i. A cell is read exactly as
-it stands; nothing is trimmed.
+cells separated by tabs, row i of A and then b_i. A cell is read by the
+window's number rule, which takes spaces before and after the number and
+nothing else around it.
 
   --separator=C  the decimal separator, "." or ","; by default that of the
                  numeric locale (LC_ALL, then LC_NUMERIC, then LANG; "."
@@ -41,7 +42,8 @@ it stands; nothing is trimmed.
 
 Exit status: 0 with X_1 ... X_n on standard output, one a line; 1 when a cell
 is not a valid number or the solve fails, with the error box's text on
-standard error; 2 for a problem with the command line or the file.
+standard error; 2 for a problem with the command line or the file, or when
+standard output cannot be written.
 )";
 
 struct Invocation {
