@@ -6,6 +6,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(SolveStop::Stage)
+Q_DECLARE_METATYPE(SolveFailure::Kind)
 
 namespace {
 
@@ -38,6 +39,24 @@ QString Outcome(const SolveResult &result)
     return QString::fromStdU16String(result.failure ? result.failure->message : result.xTexts.front());
 }
 
+// The class of a failure as it was raised.
+QString ClassOf(const std::exception_ptr &raised)
+{
+    try {
+        std::rethrow_exception(raised);
+    } catch (const EConvertError &) {
+        return "EConvertError";
+    } catch (const EZeroDivide &) {
+        return "EZeroDivide";
+    } catch (const EOverflow &) {
+        return "EOverflow";
+    } catch (const EInvalidOp &) {
+        return "EInvalidOp";
+    } catch (...) {
+    }
+    return "another failure";
+}
+
 } // namespace
 
 class TestSolveSystem : public QObject {
@@ -47,6 +66,7 @@ private slots:
     void stepTellsWhereItStopped_data();
     void stepTellsWhereItStopped();
     void keepsWhatWasReadBeforeARejectedText();
+    void failuresKeepTheirKind_data();
     void failuresKeepTheirKind();
     void orderOutsideStorageReadsNothing_data();
     void orderOutsideStorageReadsNothing();
@@ -102,24 +122,30 @@ void TestSolveSystem::keepsWhatWasReadBeforeARejectedText()
     QCOMPARE(system.x[1], Untouched);
 }
 
+void TestSolveSystem::failuresKeepTheirKind_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<SolveFailure::Kind>("kind");
+    QTest::addColumn<QString>("raised");
+
+    QTest::newRow("rejected text") << "a|1" << SolveFailure::NotANumber << "EConvertError";
+    QTest::newRow("division by zero") << "0|1" << SolveFailure::DivisionByZero << "EZeroDivide";
+    QTest::newRow("overflow") << "1e-4000|1e4000" << SolveFailure::Overflow << "EOverflow";
+    QTest::newRow("singular") << "1|2|3/2|4|6" << SolveFailure::InvalidOperation << "EInvalidOp";
+}
+
+// The kind names the failure, and the failure raised again is the one raised.
 void TestSolveSystem::failuresKeepTheirKind()
 {
-    System rejected("a|1");
-    const SolveResult notANumber = rejected.solve();
-    QCOMPARE(notANumber.failure->kind, SolveFailure::NotANumber);
-    QVERIFY_THROWS_EXCEPTION(EConvertError, std::rethrow_exception(notANumber.failure->raised));
-    System zero("0|1");
-    const SolveResult byZero = zero.solve();
-    QCOMPARE(byZero.failure->kind, SolveFailure::DivisionByZero);
-    QVERIFY_THROWS_EXCEPTION(EZeroDivide, std::rethrow_exception(byZero.failure->raised));
-    System huge("1e-4000|1e4000");
-    const SolveResult overflow = huge.solve();
-    QCOMPARE(overflow.failure->kind, SolveFailure::Overflow);
-    QVERIFY_THROWS_EXCEPTION(EOverflow, std::rethrow_exception(overflow.failure->raised));
-    System singular("1|2|3/2|4|6");
-    const SolveResult invalid = singular.solve();
-    QCOMPARE(invalid.failure->kind, SolveFailure::InvalidOperation);
-    QVERIFY_THROWS_EXCEPTION(EInvalidOp, std::rethrow_exception(invalid.failure->raised));
+    QFETCH(QString, layout);
+    QFETCH(SolveFailure::Kind, kind);
+    QFETCH(QString, raised);
+
+    System system(layout);
+    const SolveResult result = system.solve();
+    QVERIFY(result.failure);
+    QCOMPARE(result.failure->kind, kind);
+    QCOMPARE(ClassOf(result.failure->raised), raised);
 }
 
 void TestSolveSystem::orderOutsideStorageReadsNothing_data()
