@@ -1,5 +1,5 @@
 #include "SolutionCheck.h"
-#include "SolutionCheckText.h"
+#include "SolveStatusText.h"
 #include "SolveRecord.h"
 #include "biblio.h"
 

@@ -2,13 +2,9 @@
 // pipelines. Reads a system as tab-separated text and prints the solution
 // texts the window would show, or the error box's text.
 
-#include "BoxText.h"
-#include "Exceptions.h"
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
-#include "NumberText.h"
-#include "SolutionCheckText.h"
-#include "SolveTexts.h"
+#include "SolveReport.h"
 #include "SystemText.h"
 
 #include <QFile>
@@ -23,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -37,8 +32,9 @@ shows it.
 FILE, or - for standard input, is UTF-8 text with one equation a line: n + 1
 cells separated by tabs, row i of A and then b_i; empty lines at the end are
 ignored. A pipe or a FIFO is read as a file is; a folder, a device or a
-socket is refused. Each cell is one number, with spaces around it allowed
-("5.", ".5", "." and "1e" are numbers); a refused cell is quoted whole.
+socket is refused. Each cell is read by the window's number rule: one number,
+with spaces before and after it allowed ("5.", ".5", "." and "1e" are
+numbers); a refused cell is quoted whole.
 
   --separator=C  the decimal separator, "." or ","; by default that of the
                  numeric locale (LC_ALL, then LC_NUMERIC, then LANG; "."
@@ -52,7 +48,8 @@ socket is refused. Each cell is one number, with spaces around it allowed
 
 Exit status: 0 with X_1 ... X_n on standard output, one a line; 1 when a cell
 is not a valid number or the solve fails, with the error box's text on
-standard error; 2 for a problem with the command line or the file.
+standard error; 2 for a problem with the command line or the file, or when
+standard output cannot be written.
 )";
 
 struct Invocation {
@@ -207,33 +204,16 @@ int Print(const std::string &text)
     return 0;
 }
 
-std::string Utf8(const std::u16string &text)
-{
-    return QString::fromStdU16String(text).toStdString();
-}
-
 int Solve(const CellRows &rows, char16_t separator, bool full)
 {
-    const int n = int(rows.size());
-    const SystemTexts texts{n, [&rows](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
-                            [&rows, n](int i) { return rows[i - 1][n].toStdU16String(); }};
     TMatrix a;
     TVector b, x;
-    std::vector<std::u16string> solution;
-    try {
-        solution = SolveTexts(texts, separator, {a, b, x});
-    } catch (const Exception &failure) {
-        PrintError(Utf8(BoxText(failure.Message())));
-        return 1;
-    }
-    // Elimination fails only on an exact zero pivot; a system that is singular
-    // to working precision gets a warning, and its answer all the same.
-    if (const SolutionCheck check = CheckSolution(a, b, n, x); check.nearSingular)
-        PrintError(Utf8(CheckWarningLine(check, separator)));
-    std::string out;
-    for (int i = 1; i <= n; ++i)
-        out += Utf8(full ? FullText(x[i], separator) : solution[i - 1]) + '\n';
-    return Print(out);
+    const SolveReport report = ReportOf(SolveSystem(TextsOfRows(rows), separator, {a, b, x}), separator, full);
+    if (!report.errLine.empty())
+        PrintError(report.errLine);
+    if (report.exitCode != 0)
+        return report.exitCode;
+    return Print(report.out);
 }
 
 } // namespace

@@ -174,3 +174,10 @@ SystemTextResult ReadSystemFile(const QString &path, CellSplit split)
     }
     return ReadSystemText(file, split);
 }
+
+SystemTexts TextsOfRows(const CellRows &rows)
+{
+    const int n = int(rows.size());
+    return {n, [&rows](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
+            [&rows, n](int i) { return rows[i - 1][n].toStdU16String(); }};
+}

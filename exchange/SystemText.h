@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Files.h"
+#include "SolveSystem.h"
 
 #include <QList>
 #include <QString>
@@ -64,3 +65,8 @@ SystemTextResult ReadSystemText(QIODevice &device, CellSplit split);
 // The same from a file, opened so that nothing waits: a path that names
 // anything but a regular file is refused before a byte is read.
 SystemTextResult ReadSystemFile(const QString &path, CellSplit split);
+
+// The texts of a system of n rows of n + 1 cells each, row i of A and then
+// b_i, as the solve reads them. They are read from rows, which must outlive
+// the result.
+SystemTexts TextsOfRows(const CellRows &rows);

@@ -266,11 +266,12 @@ expect_question "Alt+F4 with typed texts"
 xdotool key --clearmodifiers Escape
 box_gone_program_running() { wait_for 5 gone "$box_title" && running; }
 check "Esc in the question keeps the program running" "" box_gone_program_running
-# Undoing the three edits leaves nothing to lose: Alt+F4 closes at once.
+# Undoing the three edits and the change of order leaves nothing to lose:
+# Alt+F4 closes at once.
 wait_for 5 is_active "$main"
-xdotool key --clearmodifiers ctrl+z ctrl+z ctrl+z alt+F4
+xdotool key --clearmodifiers ctrl+z ctrl+z ctrl+z ctrl+z alt+F4
 await_exit 10
-check "with the edits undone, Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+check "with the edits and the order undone, Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
 
 # --- second run: the close button -------------------------------------------
 

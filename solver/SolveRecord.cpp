@@ -45,7 +45,7 @@ public:
     // as it left them.
     void Failed(FailureKind kind, const TMatrix &a, const TVector &b)
     {
-        SolveFailure failure = next_;
+        EliminationFailure failure = next_;
         failure.Kind = kind;
         if (failure.Operation == SolveOperation::Multiplier)
             failure.ZeroPivot = a[failure.Step][failure.Step] == 0;
@@ -58,7 +58,7 @@ public:
 
 private:
     SolveRecord &record_;
-    SolveFailure next_;
+    EliminationFailure next_;
 };
 
 } // namespace

@@ -55,7 +55,7 @@ struct BackSubstitutionRow {
 enum class FailureKind { InvalidOperation, DivisionByZero, Overflow };
 
 // Where and why a solve stopped.
-struct SolveFailure {
+struct EliminationFailure {
     FailureKind Kind = FailureKind::InvalidOperation;
     SolveOperation Operation = SolveOperation::Multiplier;
     int Step = 0;   // k during the elimination; 0 in the back substitution
@@ -65,7 +65,7 @@ struct SolveFailure {
     // for x[N] (b[N]/0 divides by zero, 0/0 is invalid).
     bool ZeroPivot = false;
 
-    bool operator==(const SolveFailure &) const = default;
+    bool operator==(const EliminationFailure &) const = default;
 };
 
 struct SolveRecord {
@@ -76,7 +76,7 @@ struct SolveRecord {
     // back substitution reached (those GaussSolve has written into X), the
     // others 0.
     TVector X;
-    std::optional<SolveFailure> Failure;
+    std::optional<EliminationFailure> Failure;
     // [A | B] as given, then the working rows after each step in turn, N + 1
     // values a row, in one block: some 440 kB at order 30 in one allocation,
     // which malloc then keeps for the next record rather than handing back

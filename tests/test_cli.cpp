@@ -1,7 +1,7 @@
 // Runs the command-line program itself, as a script would.
 #include "FileTestSupport.h"
 #include "FormatSettings.h"
-#include "SolveTexts.h"
+#include "SolveSystem.h"
 #include "SystemText.h"
 #include "TestSupport.h"
 
@@ -77,12 +77,9 @@ Solved SolveHere(const QByteArray &text, char16_t separator)
     const CellRows rows = std::get<CellRows>(ParseSystemText(text, CellSplit::Tabs));
     Solved solved;
     solved.n = int(rows.size());
-    const int n = solved.n;
     TMatrix a;
     TVector b;
-    solved.texts = SolveTexts({n, [&](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
-                               [&](int i) { return rows[i - 1][n].toStdU16String(); }},
-                              separator, {a, b, solved.x});
+    solved.texts = SolveSystem(TextsOfRows(rows), separator, {a, b, solved.x}).xTexts;
     return solved;
 }
 

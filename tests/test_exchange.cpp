@@ -95,12 +95,15 @@ private slots:
     void pasteRefusals();
     void copiesTextsAsTheyStand();
     void copiesTheSolution();
+    void copiesWholeTextsOfElidedCells();
     void hugeSelectionIsNotCopied();
     void controlKeysOpenNoEditor();
     void deleteClearsSelection();
     void contextMenuOffersWhatApplies();
 
     void undoAndRedoEveryChange();
+    void orderChangeUndoneWhole_data();
+    void orderChangeUndoneWhole();
     void editorKeepsItsOwnUndo();
     void saveThenOpenRoundTrips();
     void failedSaveKeepsEverything_data();
@@ -174,11 +177,13 @@ void TestExchange::showWindow()
 // Everything a change of texts or order could touch.
 QString TestExchange::snapshot() const
 {
-    return QStringLiteral("order %1, edit '%2', %3x%4, A %5, B %6")
+    return QStringLiteral("order %1, edit '%2', %3x%4, B %5 rows, X %6 rows, A %7, B %8")
         .arg(Order)
         .arg(form_->Edit1->text())
         .arg(form_->StringGrid1->colCount())
         .arg(form_->StringGrid1->rowCount())
+        .arg(form_->StringGrid2->rowCount())
+        .arg(form_->StringGrid3->rowCount())
         .arg(Layout(form_->StringGrid1, 1, form_->StringGrid1->colCount() - 1, form_->StringGrid1->rowCount() - 1))
         .arg(Layout(form_->StringGrid2, 0, 1, form_->StringGrid2->rowCount() - 1));
 }
@@ -214,6 +219,10 @@ void TestExchange::paste_data()
                                              << "p/2" << "Вставлено ячеек: 2, не поместилось: 4";
     QTest::newRow("B alone clips") << "2" << "B" << QPoint(0, 1) << "1\t2\n3\t4\n5\t6" << 2 << "p|p/p|p" << "1/3"
                                    << "Вставлено ячеек: 2, не поместилось: 4";
+    QTest::newRow("exactly one cell left out") << "2" << "B" << QPoint(0, 2) << "1\n2" << 2 << "p|p/p|p" << "p/1"
+                                               << "Вставлено ячеек: 1, не поместилось: 1";
+    QTest::newRow("one separator for the whole text") << "2" << "A" << first << "1;2\n3\t4" << 2 << "1;2|p/3|4"
+                                                      << "p/p" << "Вставлено ячеек: 3";
     QTest::newRow("whole system sets the order") << "2" << "A" << first << "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n"
                                                  << 3 << "1|2|3/5|6|7/9|10|11" << "4/8/12"
                                                  << "Вставлено ячеек: 12, порядок 3";
@@ -250,6 +259,7 @@ void TestExchange::paste()
 
     SetOrder(*form_, order);
     fill("p");
+    form_->exchange()->undoStack().clear(); // the order set up is not the paste's step
     form_->Edit1->setText("typed, not applied");
     TStringGrid *grid = table == "A" ? form_->StringGrid1 : form_->StringGrid2;
     pasteInto(grid, at.x(), at.y(), text);
@@ -355,6 +365,21 @@ void TestExchange::copiesTheSolution()
     form_->StringGrid1->setCurrentCell(1, 1);
     Press(form_->StringGrid1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(Layout(form_->StringGrid1, 1, 2, 2), "0.8000|1/1.4000|3");
+}
+
+// A text wider than its cell is drawn cut short, but copied whole.
+void TestExchange::copiesWholeTextsOfElidedCells()
+{
+    const QString wide = "-1234567.891011121314E-15 and more";
+    for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) {
+        const int col = grid->fixedCols();
+        grid->setCell(col, 1, wide);
+        QVERIFY2(grid->shownText(col, 1).endsWith(u'…'), qPrintable(grid->shownText(col, 1)));
+        grid->setCurrentCell(col, 1);
+        QGuiApplication::clipboard()->clear();
+        Press(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), wide);
+    }
 }
 
 void TestExchange::hugeSelectionIsNotCopied()
@@ -492,6 +517,55 @@ void TestExchange::undoAndRedoEveryChange()
     }
     QVERIFY(form_->statusLine()->text().startsWith("Повторено"));
     QVERIFY(form_->exchange()->undoStack().isClean());
+}
+
+void TestExchange::orderChangeUndoneWhole_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("«Изменить порядок»") << "button" << "Изменение порядка";
+    QTest::newRow("a whole system pasted") << "paste" << "Вставка";
+    QTest::newRow("a file opened") << "open" << "Открытие файла";
+}
+
+// However the order changes, it is one step, and undo puts back the order,
+// its text and the counts of all three tables; redo brings them again.
+void TestExchange::orderChangeUndoneWhole()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, step);
+
+    const QString system = "1\t0\t0\t0\t1\n0\t1\t0\t0\t2\n0\t0\t1\t0\t3\n0\t0\t0\t1\t4\n";
+    const QString before = snapshot();
+    QVERIFY(before.startsWith("order 2, edit '2', 3x3, B 3 rows, X 3 rows"));
+    if (how == "button") {
+        SetOrder(*form_, "4");
+    } else if (how == "paste") {
+        pasteInto(form_->StringGrid1, 1, 1, system);
+    } else {
+        const QString path = dir_.filePath("order4.tsv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(system.toUtf8());
+        file.close();
+        QVERIFY(form_->exchange()->openFile(path));
+    }
+    const QString after = snapshot();
+    QVERIFY2(after.startsWith("order 4, edit '4', 5x5, B 5 rows, X 5 rows"), qPrintable(after));
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+    QCOMPARE(form_->exchange()->undoStack().undoText(), step);
+
+    form_->exchange()->undo();
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(form_->statusLine()->text(), "Отменено: " + step);
+    form_->exchange()->redo();
+    QCOMPARE(snapshot(), after);
+    QCOMPARE(form_->statusLine()->text(), "Повторено: " + step);
+
+    // The same order again changes nothing and is no step.
+    SetOrder(*form_, "4");
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+    QCOMPARE(snapshot(), after);
 }
 
 void TestExchange::editorKeepsItsOwnUndo()
@@ -697,6 +771,7 @@ void TestExchange::badFileChangesNothing()
     SetOrder(*form_, "3");
     fill("p");
     form_->StringGrid1->setCell(1, 1, "typed");
+    form_->exchange()->undoStack().clear(); // the order set up is not the file's step
     const QString before = snapshot();
 
     // An open that waits for a writer is let go after a while, and fails the test.
@@ -763,6 +838,9 @@ void TestExchange::closing_data()
     using A = SystemDialogs::CloseAnswer;
     const QString ok = "saved.tsv";
     QTest::newRow("nothing typed") << "none" << A::Cancel << ok << false << true;
+    QTest::newRow("new order") << "order" << A::Cancel << ok << true << false;
+    QTest::newRow("new order, undone") << "order undone" << A::Cancel << ok << false << true;
+    QTest::newRow("same order again") << "same order" << A::Cancel << ok << false << true;
     QTest::newRow("change undone") << "undone" << A::Cancel << ok << false << true;
     QTest::newRow("change saved") << "saved" << A::Cancel << ok << false << true;
     QTest::newRow("open editor counts") << "editing" << A::Cancel << ok << true << false;
@@ -786,8 +864,14 @@ void TestExchange::closing()
     dialogs_->closeAnswer = answer;
     dialogs_->saveCancelled = savePath.isEmpty();
     dialogs_->savePath = savePath.isEmpty() ? QString() : dir.filePath(savePath);
-    if (change != "none" && change != "editing")
+    if (change.startsWith("order"))
+        SetOrder(*form_, "3");
+    else if (change == "same order")
+        SetOrder(*form_, "2");
+    else if (change != "none" && change != "editing")
         pasteInto(form_->StringGrid1, 1, 1, "1\t2\t3\n4\t5\t6");
+    if (change == "order undone")
+        form_->exchange()->undo();
     if (change == "undone")
         form_->exchange()->undo();
     if (change == "saved")

@@ -53,7 +53,7 @@ Outcome OutcomeOf(const SolveRecord &record)
     return Outcome::Solved;
 }
 
-QString Described(const std::optional<SolveFailure> &failure)
+QString Described(const std::optional<EliminationFailure> &failure)
 {
     if (!failure)
         return "none";
@@ -106,7 +106,7 @@ Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(long double)
 using Pivots = std::vector<std::pair<int, long double>>;
 Q_DECLARE_METATYPE(Pivots)
-Q_DECLARE_METATYPE(std::optional<SolveFailure>)
+Q_DECLARE_METATYPE(std::optional<EliminationFailure>)
 using Matrices = std::vector<Rows>;
 Q_DECLARE_METATYPE(Matrices)
 
@@ -567,17 +567,17 @@ void TestSolver::recordFollowsTheElimination_data()
     QTest::addColumn<Values>("b");
     QTest::addColumn<Pivots>("pivots");
     QTest::addColumn<Rows>("multipliers");
-    QTest::addColumn<std::optional<SolveFailure>>("failure");
+    QTest::addColumn<std::optional<EliminationFailure>>("failure");
 
     using enum SolveOperation;
     const auto failure = [](FailureKind kind, SolveOperation operation, int step, int row, int column,
                             bool zeroPivot = false) {
-        return std::optional<SolveFailure>(SolveFailure{kind, operation, step, row, column, zeroPivot});
+        return std::optional<EliminationFailure>(EliminationFailure{kind, operation, step, row, column, zeroPivot});
     };
     constexpr auto Invalid = FailureKind::InvalidOperation;
     constexpr auto ByZero = FailureKind::DivisionByZero;
     constexpr auto Overflow = FailureKind::Overflow;
-    const std::optional<SolveFailure> none;
+    const std::optional<EliminationFailure> none;
     const long double tinyPivot = std::ldexp(1.0L, -16000);
 
     QTest::newRow("order 1") << Rows{{3}} << Values{1} << Pivots{} << Rows{} << none;
@@ -643,7 +643,7 @@ void TestSolver::recordFollowsTheElimination()
     QFETCH(Values, b);
     QFETCH(Pivots, pivots);
     QFETCH(Rows, multipliers);
-    QFETCH(std::optional<SolveFailure>, failure);
+    QFETCH(std::optional<EliminationFailure>, failure);
 
     const SolveRecord record = RecordSolve(MatrixOf(a), VectorOf(b), int(b.size()));
     QCOMPARE(record.Steps.size(), pivots.size());

@@ -60,6 +60,9 @@ void TestSystemText::split_data()
     QTest::newRow("inner empty line") << "1\t2\n\n3\t4" << A << Rows("1|2//3|4");
     QTest::newRow("semicolons when no tab") << "1,5;2\n 3 ;" << A << Rows("1,5|2/ 3 |");
     QTest::newRow("tab wins over semicolon") << "1;2\t3" << A << Rows("1;2|3");
+    // One separator for the whole text, chosen from all of it, not line by line.
+    QTest::newRow("a tab on a later line splits every line at tabs") << "1;2\n3\t4" << A << Rows("1;2/3|4");
+    QTest::newRow("a semicolon on a later line splits every line at ;") << "1 2\n3;4" << A << Rows("1 2/3|4");
     QTest::newRow("runs of blanks") << "  1.5   -2 3\n4 5  6  " << A << Rows("1.5|-2|3/4|5|6");
     QTest::newRow("blank line in blank form") << "1 2\n   \n3" << A << Rows("1|2//3");
     QTest::newRow("nothing") << "" << A << CellRows{};

@@ -4,8 +4,8 @@
 #include "Files.h"
 #include "StandardDialogs.h"
 #include "StatusLine.h"
+#include "NumberText.h"
 #include "StringGrid.h"
-#include "Unit1.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -88,15 +88,16 @@ QString PasteReport(qsizetype landed, qint64 leftOut, int order)
 
 } // namespace
 
-SystemExchange::SystemExchange(TForm1 &form, StatusLine &status)
-    : QObject(&form), form_(form), status_(status), dialogs_(std::make_unique<StandardDialogs>())
+SystemExchange::SystemExchange(QWidget &form, const Controls &controls, OrderOwner &order, StatusLine &status)
+    : QObject(&form), form_(form), controls_(controls), order_(order), status_(status),
+      dialogs_(std::make_unique<StandardDialogs>())
 {
-    for (TStringGrid *grid : {form.StringGrid1, form.StringGrid2, form.StringGrid3})
+    for (TStringGrid *grid : {controls.a, controls.b, controls.x})
         bindGrid(grid);
     addShortcuts();
     form.setAcceptDrops(true);
     form.installEventFilter(this);
-    form.Edit1->installEventFilter(this); // it takes dropped text, but a file is the window's
+    controls.orderBox->installEventFilter(this); // it takes dropped text, but a file is the window's
 }
 
 SystemExchange::~SystemExchange() = default;
@@ -138,13 +139,21 @@ void SystemExchange::addShortcuts()
 
 void SystemExchange::finishEditing()
 {
-    for (TStringGrid *grid : {form_.StringGrid1, form_.StringGrid2})
+    for (TStringGrid *grid : {controls_.a, controls_.b})
         grid->finishEditing();
 }
 
 void SystemExchange::recordEdit(TStringGrid *grid, int col, int row, const QString &before, const QString &after)
 {
-    auto *command = new TextsCommand(form_, QStringLiteral("Правка ячейки"), {{grid, col, row, before, after}});
+    auto *command = new TextsCommand(order_, QStringLiteral("Правка ячейки"), {{grid, col, row, before, after}});
+    command->markDone();
+    undoStack_.push(command);
+}
+
+void SystemExchange::recordOrderChange(const OrderChange &change)
+{
+    auto *command = new TextsCommand(order_, QStringLiteral("Изменение порядка"), {});
+    command->setOrder(change);
     command->markDone();
     undoStack_.push(command);
 }
@@ -152,7 +161,7 @@ void SystemExchange::recordEdit(TStringGrid *grid, int col, int row, const QStri
 // n rows of n + 1 cells pasted at A's first cell: a whole system of order n.
 int SystemExchange::wholeSystemOrder(TStringGrid *target, const Cells &cells) const
 {
-    if (target != form_.StringGrid1 || target->selection().topLeft() != QPoint(1, 1))
+    if (target != controls_.a || target->selection().topLeft() != QPoint(1, 1))
         return 0;
     BlockShape shape;
     cells([&shape](qsizetype row, qsizetype column, QStringView) { shape.add(row, column); });
@@ -168,8 +177,8 @@ int SystemExchange::wholeSystemOrder(TStringGrid *target, const Cells &cells) co
 // (0: as they are). A block in A wider than A's remaining columns goes on into B.
 SystemExchange::Landing SystemExchange::land(TStringGrid *target, QPoint topLeft, int order, const Cells &cells) const
 {
-    TStringGrid *a = form_.StringGrid1;
-    TStringGrid *b = form_.StringGrid2;
+    TStringGrid *a = controls_.a;
+    TStringGrid *b = controls_.b;
     const qint64 aCols = order > 0 ? order + 1 : a->colCount();
     const qint64 aRows = order > 0 ? order + 1 : a->rowCount();
     const qint64 bRows = order > 0 ? order + 1 : b->rowCount();
@@ -205,14 +214,14 @@ SystemExchange::Landing SystemExchange::land(TStringGrid *target, QPoint topLeft
 
 void SystemExchange::push(const QString &text, Landing landing, TStringGrid *target, int order)
 {
-    const bool setsOrder = order > 0 && order != Order;
+    const bool setsOrder = order > 0 && order != order_.order();
     const bool changesText = std::any_of(landing.changes.cbegin(), landing.changes.cend(),
                                          [](const TextsCommand::Change &c) { return c.before != c.after; });
     if (!changesText && !setsOrder)
         return;
-    auto *command = new TextsCommand(form_, text, std::move(landing.changes));
+    auto *command = new TextsCommand(order_, text, std::move(landing.changes));
     if (setsOrder)
-        command->setOrder(OrderState::Of(form_), order);
+        command->setOrder({order_.order(), order_.orderText(), order, QString::fromStdU16String(IntegerText(order))});
     undoStack_.push(command);
     if (landing.area.isValid())
         target->setSelection(landing.area);
@@ -237,7 +246,7 @@ void SystemExchange::paste(TStringGrid *grid, const QString &text)
     finishEditing();
     const Cells cells = [block](const CellVisitor &visit) { VisitCells(block, CellSplit::Auto, visit); };
     const int order = wholeSystemOrder(grid, cells);
-    const bool setsOrder = order > 0 && order != Order;
+    const bool setsOrder = order > 0 && order != order_.order();
     Landing landing = land(grid, grid->selection().topLeft(), setsOrder ? order : 0, cells);
     const qsizetype landed = landing.changes.size();
     const qint64 leftOut = landing.leftOut;
@@ -280,7 +289,7 @@ void SystemExchange::clear(TStringGrid *grid, const QRect &cells)
     const qsizetype cleared = changes.size();
     if (cleared == 0)
         return;
-    undoStack_.push(new TextsCommand(form_, QStringLiteral("Очистка"), std::move(changes)));
+    undoStack_.push(new TextsCommand(order_, QStringLiteral("Очистка"), std::move(changes)));
     status_.showMessage(QStringLiteral("Очищено ячеек: %1").arg(cleared));
 }
 
@@ -299,8 +308,8 @@ bool SystemExchange::openFile(const QString &path)
                 visit(r, c, rows[r][c]);
     };
     const int order = int(rows.size());
-    Landing landing = land(form_.StringGrid1, QPoint(1, 1), order == Order ? 0 : order, cells);
-    push(QStringLiteral("Открытие файла"), std::move(landing), form_.StringGrid1, order);
+    Landing landing = land(controls_.a, QPoint(1, 1), order == order_.order() ? 0 : order, cells);
+    push(QStringLiteral("Открытие файла"), std::move(landing), controls_.a, order);
     undoStack_.setClean();
     fileName_ = path;
     status_.showMessage(QStringLiteral("Открыт файл %1, порядок %2").arg(Quoted(path)).arg(order));
@@ -310,18 +319,19 @@ bool SystemExchange::openFile(const QString &path)
 bool SystemExchange::saveFile(const QString &path)
 {
     finishEditing();
-    if (Order < 1 || Order > MaxOrder) {
+    const int order = order_.order();
+    if (order < 1 || order > MaxOrder) {
         problem(QStringLiteral("Файл %1 не сохранён: порядок СЛАУ должен быть от 1 до %2.")
                     .arg(Quoted(path))
                     .arg(MaxOrder));
         return false;
     }
     CellRows rows;
-    for (int i = 1; i <= Order; ++i) {
+    for (int i = 1; i <= order; ++i) {
         QStringList row;
-        for (int j = 1; j <= Order; ++j)
-            row << form_.StringGrid1->cell(j, i);
-        row << form_.StringGrid2->cell(0, i);
+        for (int j = 1; j <= order; ++j)
+            row << controls_.a->cell(j, i);
+        row << controls_.b->cell(0, i);
         for (const QString &cell : std::as_const(row)) {
             if (cell.contains(u'\t') || cell.contains(u'\n') || cell.contains(u'\r')) {
                 problem(QStringLiteral("Файл %1 не сохранён: в строке %2 есть ячейка с табуляцией или переводом строки.")
@@ -338,7 +348,7 @@ bool SystemExchange::saveFile(const QString &path)
     }
     undoStack_.setClean();
     fileName_ = path;
-    status_.showMessage(QStringLiteral("Сохранён файл %1, порядок %2").arg(Quoted(path)).arg(Order));
+    status_.showMessage(QStringLiteral("Сохранён файл %1, порядок %2").arg(Quoted(path)).arg(order));
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include <memory>
 
 class StatusLine;
-class TForm1;
 class TStringGrid;
 
 // Systems in and out of the window: pasting into A and B, clearing, files,
@@ -23,7 +22,17 @@ class SystemExchange : public QObject {
     Q_OBJECT
 
 public:
-    SystemExchange(TForm1 &form, StatusLine &status);
+    // The window's tables A, B and X, and its order box.
+    struct Controls {
+        TStringGrid *a;
+        TStringGrid *b;
+        TStringGrid *x;
+        QWidget *orderBox;
+    };
+
+    // form is the window the systems are exchanged with, order the keeper
+    // of its order.
+    SystemExchange(QWidget &form, const Controls &controls, OrderOwner &order, StatusLine &status);
     ~SystemExchange() override;
 
     void setDialogs(std::unique_ptr<SystemDialogs> dialogs);
@@ -36,6 +45,8 @@ public:
     // The clipboard's text, read as ReadClipboardText() reads it, pasted so.
     void pasteClipboard(TStringGrid *grid);
     void clear(TStringGrid *grid, const QRect &cells);
+    // The order has changed by the window's own button: one step to undo.
+    void recordOrderChange(const OrderChange &change);
     bool openFile(const QString &path);
     bool saveFile(const QString &path);
 
@@ -68,7 +79,9 @@ private:
     bool openDropped(QEvent *event);
     void problem(const QString &text);
 
-    TForm1 &form_;
+    QWidget &form_;
+    const Controls controls_;
+    OrderOwner &order_;
     StatusLine &status_;
     std::unique_ptr<SystemDialogs> dialogs_;
     QUndoStack undoStack_;
