@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <climits>
@@ -112,6 +113,7 @@ private:
     void pasteInto(TStringGrid *grid, int col, int row, const QString &text);
     void showWindow();
     QString snapshot() const;
+    QString rightClick(TStringGrid *grid, const QString &choice);
 
     std::unique_ptr<TForm1> form_;
     ScriptedDialogs *dialogs_ = nullptr;
@@ -154,13 +156,44 @@ void TestExchange::pasteInto(TStringGrid *grid, int col, int row, const QString 
 {
     QGuiApplication::clipboard()->setText(text);
     grid->setCurrentCell(col, row);
-    Press(grid, Qt::Key_V, Qt::ControlModifier);
+    PressInTable(*form_, grid, Qt::Key_V, Qt::ControlModifier);
 }
 
 void TestExchange::showWindow()
 {
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+// A right click on the grid's current cell, through the window: what the menu
+// offers ("name+" enabled, "name-" not), and the item clicked, if any.
+QString TestExchange::rightClick(TStringGrid *grid, const QString &choice)
+{
+    QStringList offered;
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shown = true;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            offered << action->text() + (action->isEnabled() ? "+" : "-");
+            if (action->text() == choice)
+                chosen = action;
+        }
+        if (chosen)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        else
+            menu->close();
+    });
+    const QRect cell = grid->cellGeometry().cellRect(grid->col(), grid->row());
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, grid->viewport()->mapTo(form_.get(), cell.center()));
+    if (!shown)
+        return QStringLiteral("no menu");
+    return offered.join(' ');
 }
 
 // Everything a change of texts or order could touch.
@@ -273,15 +306,15 @@ void TestExchange::copiesTextsAsTheyStand()
     a->setCurrentCell(1, 1);
     Press(a, Qt::Key_Right, Qt::ShiftModifier);
     Press(a, Qt::Key_Down, Qt::ShiftModifier);
-    Press(a, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), " 1 \t2,50\n\t   ");
 
     a->setCurrentCell(3, 3);
-    Press(a, Qt::Key_Insert, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "9");
-    Press(a, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(a->selection(), QRect(QPoint(1, 1), QPoint(3, 3)));
-    Press(a, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), " 1 \t2,50\t\n\t   \t\n\t\t9");
 }
 
@@ -294,12 +327,12 @@ void TestExchange::copiesTheSolution()
     form_->StringGrid2->setCell(0, 2, "5");
     form_->Button2->click();
     TStringGrid *x = form_->StringGrid3;
-    Press(x, Qt::Key_A, Qt::ControlModifier);
-    Press(x, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "0.8000\n1.4000");
     // The copy is of the solution's own texts: Shift+Insert in A pastes them.
     form_->StringGrid1->setCurrentCell(1, 1);
-    Press(form_->StringGrid1, Qt::Key_Insert, Qt::ShiftModifier);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(Layout(form_->StringGrid1, 1, 2, 2), "0.8000|1/1.4000|3");
 }
 
@@ -308,16 +341,16 @@ void TestExchange::hugeSelectionIsNotCopied()
     SetOrder(*form_, "2147483646");
     QGuiApplication::clipboard()->setText("before");
     TStringGrid *x = form_->StringGrid3;
-    Press(x, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(x->selection(), QRect(QPoint(0, 1), QPoint(0, INT_MAX - 1)));
-    Press(x, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "before");
     QVERIFY(form_->statusLine()->isWarning());
 
     // Clearing all of a huge A visits the stored texts, not the cells.
     form_->StringGrid1->setCell(5, 7, "5");
-    Press(form_->StringGrid1, Qt::Key_A, Qt::ControlModifier);
-    Press(form_->StringGrid1, Qt::Key_Delete);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_Delete);
     QVERIFY(form_->StringGrid1->cell(5, 7).isEmpty());
     QCOMPARE(form_->StringGrid1->cell(0, 0), "   A");
 }
@@ -352,13 +385,13 @@ void TestExchange::deleteClearsSelection()
     fill("p");
     TStringGrid *a = form_->StringGrid1;
     a->setSelection(QRect(QPoint(1, 1), QPoint(2, 1)));
-    Press(a, Qt::Key_Delete);
+    PressInTable(*form_, a, Qt::Key_Delete);
     QCOMPARE(Layout(a, 1, 2, 2), "|/p|p");
     QCOMPARE(form_->statusLine()->text(), "Очищено ячеек: 2");
 
     // Not in X, and not while an editor is open, where Delete is the editor's.
     form_->StringGrid3->setCell(0, 1, "1.0000");
-    Press(form_->StringGrid3, Qt::Key_Delete);
+    PressInTable(*form_, form_->StringGrid3, Qt::Key_Delete);
     QCOMPARE(form_->StringGrid3->cell(0, 1), "1.0000");
     a->setCurrentCell(1, 2);
     Press(a, Qt::Key_F2);
@@ -370,14 +403,8 @@ void TestExchange::deleteClearsSelection()
 
 void TestExchange::contextMenuOffersWhatApplies()
 {
-    const auto enabled = [](TStringGrid *grid) {
-        const std::unique_ptr<QMenu> menu(grid->createExchangeMenu(nullptr));
-        QStringList names;
-        for (QAction *action : menu->actions())
-            if (!action->isSeparator())
-                names << action->text() + (action->isEnabled() ? "+" : "-");
-        return names.join(' ');
-    };
+    showWindow();
+    const auto enabled = [this](TStringGrid *grid) { return rightClick(grid, QString()); };
     QGuiApplication::clipboard()->setText("1");
     QCOMPARE(enabled(form_->StringGrid3), "Копировать+ Вставить- Очистить- Выделить всё+");
     QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить- Выделить всё+");
@@ -386,8 +413,7 @@ void TestExchange::contextMenuOffersWhatApplies()
     QGuiApplication::clipboard()->clear();
     QCOMPARE(enabled(form_->StringGrid2), "Копировать+ Вставить- Очистить- Выделить всё+");
 
-    const std::unique_ptr<QMenu> menu(form_->StringGrid1->createExchangeMenu(nullptr));
-    menu->actions().at(2)->trigger();
+    rightClick(form_->StringGrid1, "Очистить");
     QVERIFY(form_->StringGrid1->cell(1, 1).isEmpty());
     QCOMPARE(form_->exchange()->undoStack().count(), 1);
 }
@@ -408,7 +434,7 @@ void TestExchange::undoAndRedoEveryChange()
     pasteInto(form_->StringGrid1, 1, 1, "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12"); // order 3
     step();
     form_->StringGrid2->setSelection(QRect(0, 2, 1, 2));
-    Press(form_->StringGrid2, Qt::Key_Delete);
+    PressInTable(*form_, form_->StringGrid2, Qt::Key_Delete);
     step();
     TStringGrid *a = form_->StringGrid1;
     a->setFocus();

@@ -6,10 +6,12 @@
 #include "Unit1.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSaveFile>
@@ -105,15 +107,10 @@ void SystemExchange::setDialogs(std::unique_ptr<SystemDialogs> dialogs)
 
 void SystemExchange::bindGrid(TStringGrid *grid)
 {
-    connect(grid, &TStringGrid::pasteRequested, this, [this, grid](const QString &text) { paste(grid, text); });
-    connect(grid, &TStringGrid::clearRequested, this, [this, grid](const QRect &cells) { clear(grid, cells); });
     connect(grid, &TStringGrid::cellEdited, this,
             [this, grid](int col, int row, const QString &before, const QString &after) {
                 recordEdit(grid, col, row, before, after);
             });
-    connect(grid, &TStringGrid::copyRefused, this, [this](qint64 cells) {
-        status_.showWarning(QStringLiteral("Выделено слишком много ячеек для копирования: %1").arg(cells));
-    });
 }
 
 // Line edits keep their own Ctrl+Z and Ctrl+Y: they take these keys before shortcuts.
@@ -237,6 +234,25 @@ void SystemExchange::paste(TStringGrid *grid, const QString &text)
         status_.showWarning(report);
     else
         status_.showMessage(report);
+}
+
+void SystemExchange::pasteClipboard(TStringGrid *grid)
+{
+    paste(grid, QGuiApplication::clipboard()->text());
+}
+
+bool SystemExchange::clipboardHasText() const
+{
+    return !QGuiApplication::clipboard()->text().isEmpty();
+}
+
+void SystemExchange::copy(TStringGrid *grid)
+{
+    if (const qint64 cells = grid->selectedCellCount(); cells > MaxCopiedCells) {
+        status_.showWarning(QStringLiteral("Выделено слишком много ячеек для копирования: %1").arg(cells));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(JoinCells(grid->cellTexts(grid->selection()), false));
 }
 
 void SystemExchange::clear(TStringGrid *grid, const QRect &cells)

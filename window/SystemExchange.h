@@ -16,7 +16,7 @@ class StatusLine;
 class TForm1;
 class TStringGrid;
 
-// Systems in and out of the window: pasting into A and B, clearing, files,
+// Systems in and out of the window: pasting into A and B, copying, clearing, files,
 // dropped files, the undo history of the texts, and the question before
 // closing with unsaved texts.
 class SystemExchange : public QObject {
@@ -33,7 +33,14 @@ public:
 
     // A block of text at the top-left cell of the grid's selection.
     void paste(TStringGrid *grid, const QString &text);
+    void pasteClipboard(TStringGrid *grid);
+    bool clipboardHasText() const;
     void clear(TStringGrid *grid, const QRect &cells);
+    // The selection's texts, rows of tab-separated cells, onto the clipboard;
+    // refused with a warning past MaxCopiedCells.
+    void copy(TStringGrid *grid);
+
+    static constexpr qint64 MaxCopiedCells = 1 << 22;
     bool openFile(const QString &path);
     bool saveFile(const QString &path);
 

@@ -11,6 +11,7 @@
 #include "StatusLine.h"
 #include "StringGrid.h"
 #include "SystemExchange.h"
+#include "TableActions.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -174,6 +175,7 @@ void TForm1::bindEvents()
         connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
     StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
     exchange_ = new SystemExchange(*this, *statusLine_);
+    tableActions_ = new TableActions(*this, *exchange_, {StringGrid1, StringGrid2, StringGrid3});
 
     connect(StringGrid1, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
         solvedTexts_.aChanged(row, col, text);

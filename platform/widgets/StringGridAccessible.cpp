@@ -11,16 +11,6 @@
 
 namespace {
 
-quint64 cellKey(int col, int row)
-{
-    return (quint64(quint32(col)) << 32) | quint32(row);
-}
-
-qint64 area(const QRect &rect)
-{
-    return (qint64(rect.right()) - rect.left() + 1) * (qint64(rect.bottom()) - rect.top() + 1);
-}
-
 QAccessibleInterface *createForGrid(const QString &key, QObject *object)
 {
     if (key == QLatin1String("TStringGrid"))
@@ -126,7 +116,7 @@ void TStringGridAccessible::announceCurrent()
     TStringGrid *g = grid();
     if (!g->hasFocus())
         return;
-    const quint64 current = cellKey(g->col(), g->row());
+    const quint64 current = GridGeometry::key(g->col(), g->row());
     if (current == announced_)
         return;
     announced_ = current;
@@ -138,7 +128,7 @@ void TStringGridAccessible::selectionChanged()
     const QRect now = grid()->selection();
     const QRect before = selection_;
     selection_ = now;
-    if (now == before || (area(now) == 1 && area(before) == 1))
+    if (now == before || (CellCount(now) == 1 && CellCount(before) == 1))
         return;
     send(this, QAccessible::SelectionWithin);
     if (now.contains(before))
@@ -151,9 +141,8 @@ void TStringGridAccessible::modelChange(QAccessibleTableModelChangeEvent *)
     // and text when asked, so only those that are gone are dropped.
     const TStringGrid *g = grid();
     for (auto it = cells_.begin(); it != cells_.end();) {
-        const int col = int(it.key() >> 32);
-        const int row = int(it.key() & 0xffffffffu);
-        if (col < g->colCount() && row < g->rowCount()) {
+        const GridCell cached = GridGeometry::cellOf(it.key());
+        if (cached.col < g->colCount() && cached.row < g->rowCount()) {
             ++it;
             continue;
         }
@@ -179,7 +168,7 @@ TStringGrid *TStringGridAccessible::grid() const
 
 QAccessibleInterface *TStringGridAccessible::cell(int col, int row) const
 {
-    const quint64 key = cellKey(col, row);
+    const quint64 key = GridGeometry::key(col, row);
     const auto found = cells_.find(key);
     if (found != cells_.end()) {
         if (QAccessibleInterface *iface = QAccessible::accessibleInterface(found->id)) {
@@ -220,7 +209,7 @@ QRect TStringGridAccessible::cellScreenRect(int col, int row) const
     const TStringGrid *g = grid();
     if (!g)
         return {};
-    const QRect rect = g->cellRect(col, row);
+    const QRect rect = g->cellGeometry().cellRect(col, row);
     if (rect.isNull())
         return {};
     return QRect(g->viewport()->mapToGlobal(rect.topLeft()), rect.size());
@@ -248,26 +237,11 @@ QAccessibleInterface *TStringGridAccessible::focusChild() const
     return QAccessibleWidget::focusChild();
 }
 
-// The cells on screen along one axis: the fixed ones, then the scrolled ones from the first shown.
-QList<int> TStringGridAccessible::visibleIndexes(bool cols) const
-{
-    const TStringGrid *g = grid();
-    const TStringGrid::Axis axis = cols ? TStringGrid::Axis::Cols : TStringGrid::Axis::Rows;
-    const int extent = cols ? g->viewport()->width() : g->viewport()->height();
-    const int fixed = cols ? g->fixedCols() : g->fixedRows();
-    const int count = cols ? g->colCount() : g->rowCount();
-    QList<int> indexes;
-    for (int i = 0; i < fixed && g->cellOffset(axis, i) < extent; ++i)
-        indexes.append(i);
-    for (int i = cols ? g->leftCol() : g->topRow(); i < count && g->cellOffset(axis, i) < extent; ++i)
-        indexes.append(i);
-    return indexes;
-}
-
 QAccessibleInterface *TStringGridAccessible::child(int index) const
 {
-    const QList<int> cols = visibleIndexes(true);
-    const QList<int> rows = visibleIndexes(false);
+    const GridGeometry view = grid()->cellGeometry();
+    const QList<int> cols = view.cols.visible();
+    const QList<int> rows = view.rows.visible();
     if (index < 0 || cols.isEmpty() || qint64(index) >= qint64(cols.size()) * rows.size())
         return nullptr;
     return cell(cols[index % cols.size()], rows[index / cols.size()]);
@@ -275,7 +249,8 @@ QAccessibleInterface *TStringGridAccessible::child(int index) const
 
 int TStringGridAccessible::childCount() const
 {
-    return int(std::min<qint64>(qint64(visibleIndexes(true).size()) * visibleIndexes(false).size(), INT_MAX));
+    const GridGeometry view = grid()->cellGeometry();
+    return int(std::min<qint64>(qint64(view.cols.visible().size()) * view.rows.visible().size(), INT_MAX));
 }
 
 int TStringGridAccessible::indexOfChild(const QAccessibleInterface *child) const
@@ -285,8 +260,9 @@ int TStringGridAccessible::indexOfChild(const QAccessibleInterface *child) const
     QAccessibleTableCellInterface *cellIface = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
     if (!cellIface || cellIface->table() != this)
         return -1;
-    const QList<int> cols = visibleIndexes(true);
-    const QList<int> rows = visibleIndexes(false);
+    const GridGeometry view = grid()->cellGeometry();
+    const QList<int> cols = view.cols.visible();
+    const QList<int> rows = view.rows.visible();
     const qsizetype col = cols.indexOf(cellIface->columnIndex());
     const qsizetype row = rows.indexOf(cellIface->rowIndex());
     if (col < 0 || row < 0)
@@ -300,8 +276,8 @@ QAccessibleInterface *TStringGridAccessible::childAt(int x, int y) const
     const QPoint point = g->viewport()->mapFromGlobal(QPoint(x, y));
     if (!g->viewport()->rect().contains(point))
         return nullptr;
-    const TStringGrid::CellPos pos = g->cellAt(point);
-    if (pos.col < 0 || pos.row < 0)
+    const GridCell pos = g->cellGeometry().cellAt(point);
+    if (!pos.isValid())
         return nullptr;
     return cell(pos.col, pos.row);
 }
