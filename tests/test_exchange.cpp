@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -96,6 +97,9 @@ private slots:
     void controlKeysOpenNoEditor();
     void deleteClearsSelection();
     void contextMenuOffersWhatApplies();
+    void keysFollowTheFocus_data();
+    void keysFollowTheFocus();
+    void keysWorkAfterAMenu();
 
     void undoAndRedoEveryChange();
     void editorKeepsItsOwnUndo();
@@ -416,6 +420,96 @@ void TestExchange::contextMenuOffersWhatApplies()
     rightClick(form_->StringGrid1, "Очистить");
     QVERIFY(form_->StringGrid1->cell(1, 1).isEmpty());
     QCOMPARE(form_->exchange()->undoStack().count(), 1);
+}
+
+void TestExchange::keysFollowTheFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("after");
+
+    // After the key: the clipboard | A's first cell | B's | X's | the order
+    // box | the focused table's selected cells, or the selected text of the
+    // box or editor | "open" while A's editor is | the status line.
+    // Before it: 9 | 1 | 5 | 7 | 2 | 1 | | .
+    const QKeySequence copy(Qt::CTRL | Qt::Key_C), paste(Qt::CTRL | Qt::Key_V), clear(Qt::Key_Delete),
+        all(Qt::CTRL | Qt::Key_A);
+    QTest::newRow("copy in A") << "A" << copy << "1|1|5|7|2|1||";
+    QTest::newRow("paste in A") << "A" << paste << "9|9|5|7|2|1||Вставлено ячеек: 1";
+    QTest::newRow("clear in A") << "A" << clear << "9||5|7|2|1||Очищено ячеек: 1";
+    QTest::newRow("select all in A") << "A" << all << "9|1|5|7|2|4||";
+    QTest::newRow("copy in B") << "B" << copy << "5|1|5|7|2|1||";
+    QTest::newRow("paste in B") << "B" << paste << "9|1|9|7|2|1||Вставлено ячеек: 1";
+    QTest::newRow("clear in B") << "B" << clear << "9|1||7|2|1||Очищено ячеек: 1";
+    QTest::newRow("select all in B") << "B" << all << "9|1|5|7|2|2||";
+    QTest::newRow("copy in X") << "X" << copy << "7|1|5|7|2|1||";
+    QTest::newRow("paste in X") << "X" << paste << "9|1|5|7|2|1||В таблицу X вставить нельзя: её заполняет решение";
+    QTest::newRow("clear in X") << "X" << clear << "9|1|5|7|2|1||";
+    QTest::newRow("select all in X") << "X" << all << "9|1|5|7|2|2||";
+    // The caret at the start of the order box and of A's editor, nothing selected.
+    QTest::newRow("copy in the order box") << "order box" << copy << "9|1|5|7|2|||";
+    QTest::newRow("paste in the order box") << "order box" << paste << "9|1|5|7|92|||";
+    QTest::newRow("clear in the order box") << "order box" << clear << "9|1|5|7||||";
+    QTest::newRow("select all in the order box") << "order box" << all << "9|1|5|7|2|2||";
+    QTest::newRow("copy in A's editor") << "A's editor" << copy << "9|1|5|7|2||open|";
+    QTest::newRow("paste in A's editor") << "A's editor" << paste << "9|91|5|7|2||open|";
+    QTest::newRow("clear in A's editor") << "A's editor" << clear << "9||5|7|2||open|";
+    QTest::newRow("select all in A's editor") << "A's editor" << all << "9|1|5|7|2|1|open|";
+    QTest::newRow("paste on a button") << "button" << paste << "9|1|5|7|2|-||";
+    QTest::newRow("select all on a button") << "button" << all << "9|1|5|7|2|-||";
+}
+
+// Each key acts on the table with the focus; in the order box and in an open
+// cell editor it is the line edit's own, and elsewhere it does nothing.
+void TestExchange::keysFollowTheFocus()
+{
+    QFETCH(QString, focus);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, after);
+
+    showWindow();
+    TStringGrid *a = form_->StringGrid1;
+    a->setCell(1, 1, "1");
+    a->setCell(2, 1, "2");
+    form_->StringGrid2->setCell(0, 1, "5");
+    form_->StringGrid3->setCell(0, 1, "7");
+    form_->StringGrid3->setCell(0, 2, "8");
+    QGuiApplication::clipboard()->setText("9");
+    const QMap<QString, QWidget *> places{{"A", a}, {"B", form_->StringGrid2}, {"X", form_->StringGrid3},
+                                          {"order box", form_->Edit1}, {"A's editor", a}, {"button", form_->Button2}};
+    places[focus]->setFocus();
+    form_->Edit1->setCursorPosition(0);
+    if (focus == "A's editor") {
+        Press(a, Qt::Key_F2);
+        Press(a->editor(), Qt::Key_Home);
+    }
+    QCOMPARE(QApplication::focusWidget(), focus == "A's editor" ? a->editor() : places[focus]);
+
+    QTest::keyClick(form_->windowHandle(), key[0].key(), key[0].keyboardModifiers());
+
+    QString selected = "-";
+    if (auto *table = qobject_cast<TStringGrid *>(places[focus]))
+        selected = focus == "A's editor" ? a->editor()->selectedText() : QString::number(table->selectedCellCount());
+    else if (focus == "order box")
+        selected = form_->Edit1->selectedText();
+    const QStringList state{QGuiApplication::clipboard()->text(), a->cell(1, 1), form_->StringGrid2->cell(0, 1),
+                            form_->StringGrid3->cell(0, 1), form_->Edit1->text(), selected, a->isEditorOpen() ? "open" : "",
+                            form_->statusLine()->text()};
+    QCOMPARE(state.join('|'), after);
+}
+
+// A menu offers less than the keys take: once it has closed, each key does
+// what it did before it opened.
+void TestExchange::keysWorkAfterAMenu()
+{
+    showWindow();
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(rightClick(form_->StringGrid2, QString()), "Копировать+ Вставить- Очистить- Выделить всё+");
+    QGuiApplication::clipboard()->setText("4");
+    PressInTable(*form_, form_->StringGrid2, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->StringGrid2->cell(0, 1), "4");
+    PressInTable(*form_, form_->StringGrid2, Qt::Key_Delete);
+    QVERIFY(form_->StringGrid2->cell(0, 1).isEmpty());
 }
 
 void TestExchange::undoAndRedoEveryChange()
