@@ -438,6 +438,8 @@ void TestExchange::keysFollowTheFocus_data()
     QTest::newRow("paste in A") << "A" << paste << "9|9|5|7|2|1||Вставлено ячеек: 1";
     QTest::newRow("clear in A") << "A" << clear << "9||5|7|2|1||Очищено ячеек: 1";
     QTest::newRow("select all in A") << "A" << all << "9|1|5|7|2|4||";
+    // Delete on the keypad with Num Lock off is not the Delete key.
+    QTest::newRow("keypad delete in A") << "A" << QKeySequence(Qt::KeypadModifier | Qt::Key_Delete) << "9|1|5|7|2|1||";
     QTest::newRow("copy in B") << "B" << copy << "5|1|5|7|2|1||";
     QTest::newRow("paste in B") << "B" << paste << "9|1|9|7|2|1||Вставлено ячеек: 1";
     QTest::newRow("clear in B") << "B" << clear << "9|1||7|2|1||Очищено ячеек: 1";

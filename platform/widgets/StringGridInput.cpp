@@ -8,11 +8,24 @@
 
 // Where keys, the focus and the right button go.
 
+namespace {
+
+// Delete on the keypad with Num Lock off, which a shortcut for Delete would otherwise take.
+bool isKeypadDelete(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Delete && (event->modifiers() & Qt::KeypadModifier);
+}
+
+} // namespace
+
 bool TStringGrid::event(QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride && takesTyping(static_cast<QKeyEvent *>(event))) {
-        event->accept();
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (takesTyping(key) || isKeypadDelete(key)) {
+            event->accept();
+            return true;
+        }
     }
     const bool result = QAbstractScrollArea::event(event);
     if (event->type() == QEvent::StyleChange)
