@@ -11,6 +11,19 @@
 
 namespace {
 
+// The indexes of the columns and rows on screen, the fixed ones first.
+struct ShownCells {
+    QList<int> cols;
+    QList<int> rows;
+
+    explicit ShownCells(const TStringGrid *grid)
+    {
+        const GridGeometry view = grid->cellGeometry();
+        cols = view.cols.visible();
+        rows = view.rows.visible();
+    }
+};
+
 QAccessibleInterface *createForGrid(const QString &key, QObject *object)
 {
     if (key == QLatin1String("TStringGrid"))
@@ -239,18 +252,16 @@ QAccessibleInterface *TStringGridAccessible::focusChild() const
 
 QAccessibleInterface *TStringGridAccessible::child(int index) const
 {
-    const GridGeometry view = grid()->cellGeometry();
-    const QList<int> cols = view.cols.visible();
-    const QList<int> rows = view.rows.visible();
-    if (index < 0 || cols.isEmpty() || qint64(index) >= qint64(cols.size()) * rows.size())
+    const ShownCells shown(grid());
+    if (index < 0 || shown.cols.isEmpty() || qint64(index) >= qint64(shown.cols.size()) * shown.rows.size())
         return nullptr;
-    return cell(cols[index % cols.size()], rows[index / cols.size()]);
+    return cell(shown.cols[index % shown.cols.size()], shown.rows[index / shown.cols.size()]);
 }
 
 int TStringGridAccessible::childCount() const
 {
-    const GridGeometry view = grid()->cellGeometry();
-    return int(std::min<qint64>(qint64(view.cols.visible().size()) * view.rows.visible().size(), INT_MAX));
+    const ShownCells shown(grid());
+    return int(std::min<qint64>(qint64(shown.cols.size()) * shown.rows.size(), INT_MAX));
 }
 
 int TStringGridAccessible::indexOfChild(const QAccessibleInterface *child) const
@@ -260,14 +271,12 @@ int TStringGridAccessible::indexOfChild(const QAccessibleInterface *child) const
     QAccessibleTableCellInterface *cellIface = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
     if (!cellIface || cellIface->table() != this)
         return -1;
-    const GridGeometry view = grid()->cellGeometry();
-    const QList<int> cols = view.cols.visible();
-    const QList<int> rows = view.rows.visible();
-    const qsizetype col = cols.indexOf(cellIface->columnIndex());
-    const qsizetype row = rows.indexOf(cellIface->rowIndex());
+    const ShownCells shown(grid());
+    const qsizetype col = shown.cols.indexOf(cellIface->columnIndex());
+    const qsizetype row = shown.rows.indexOf(cellIface->rowIndex());
     if (col < 0 || row < 0)
         return -1;
-    return int(row * cols.size() + col);
+    return int(row * shown.cols.size() + col);
 }
 
 QAccessibleInterface *TStringGridAccessible::childAt(int x, int y) const
