@@ -6,9 +6,6 @@
 
 #include <algorithm>
 
-// The grid's settings and its texts; scrolling, painting, the editor, the
-// selection, input and tooltips each have a file of their own.
-
 TStringGrid::TStringGrid(QWidget *parent)
     : QAbstractScrollArea(parent), editor_(viewport())
 {

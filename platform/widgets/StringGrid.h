@@ -16,6 +16,12 @@ class QLineEdit;
 // A grid of text cells with fixed header rows and columns, all cells of one
 // size. Texts are kept sparsely and apart from the grid's size, and scrolling
 // goes by whole cells, so both counts may reach INT_MAX.
+// Where the cells stand is GridGeometry's to say, and the editor over the
+// current cell is a CellEditor. The grid's own work has a file for each
+// part: StringGrid.cpp (settings and texts), StringGridScrolling.cpp,
+// StringGridPainting.cpp, StringGridEditing.cpp, StringGridSelection.cpp,
+// StringGridInput.cpp (keys, focus, the right button) and StringGridToolTips.cpp.
+// What the keys and menus of a window do with the cells is the window's.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
 
