@@ -84,11 +84,14 @@ QString RejectedText(const SolveStep &step)
                                                         : RejectedRightHandSideText(step.row));
 }
 
-// What a screen reader calls the table, and the letter its cell editor's name begins with.
+// What a screen reader calls the table, and its open cell editor: the
+// table's letter and the cell's place.
 void NameGrid(TStringGrid *grid, const QString &name, const QString &letter)
 {
     grid->setAccessibleName(name);
-    grid->setShortName(letter);
+    grid->setEditorNamer([letter](qint64 row, qint64 col) {
+        return QStringLiteral("%1, строка %2, столбец %3").arg(letter).arg(row).arg(col);
+    });
 }
 
 } // namespace

@@ -77,9 +77,10 @@ public:
     // Closes an open editor, keeping its text.
     void finishEditing();
 
-    // Which table this is in a few letters, as the cell editor's name begins.
-    QString shortName() const { return shortName_; }
-    void setShortName(const QString &name) { shortName_ = name; }
+    // What a screen reader calls the open editor, given its cell's place
+    // among the data cells, both counted from 1; no name when none is set.
+    QString editorName(qint64 row, qint64 col) const { return editorNamer_ ? editorNamer_(row, col) : QString(); }
+    void setEditorNamer(std::function<QString(qint64 row, qint64 col)> namer) { editorNamer_ = std::move(namer); }
 
     // Row and column numbers painted in empty fixed cells; their texts stay empty.
     bool headerNumbers() const { return headerNumbers_; }
@@ -160,7 +161,7 @@ private:
     bool dragging_ = false;
     bool pressedOnCurrent_ = false;
     bool updatingScrollBars_ = false;
-    QString shortName_;
+    std::function<QString(qint64 row, qint64 col)> editorNamer_;
 
     bool headerNumbers_ = false;
     std::function<QString(int col, int row)> toolTipProvider_;

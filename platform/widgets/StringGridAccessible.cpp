@@ -90,10 +90,8 @@ void TStringGridAccessible::focusEntered(TStringGrid *grid)
 void TStringGridAccessible::editorOpened(TStringGrid *grid)
 {
     // Named whether or not a client is listening yet: one may start while the editor is open.
-    const QString place = QStringLiteral("строка %1, столбец %2")
-                              .arg(qint64(grid->row()) - grid->fixedRows() + 1)
-                              .arg(qint64(grid->col()) - grid->fixedCols() + 1);
-    grid->editor()->setAccessibleName(grid->shortName().isEmpty() ? place : grid->shortName() + ", " + place);
+    grid->editor()->setAccessibleName(grid->editorName(qint64(grid->row()) - grid->fixedRows() + 1,
+                                                       qint64(grid->col()) - grid->fixedCols() + 1));
     if (TStringGridAccessible *table = active(grid))
         table->announced_ = NoCell; // the focus is in the editor now
 }
