@@ -1,7 +1,10 @@
 #include "Application.h"
 #include "Button.h"
+#include "FileTestSupport.h"
+#include "Files.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
+#include "SystemText.h"
 #include "SystemDialogs.h"
 #include "SystemExchange.h"
 #include "Unit1.h"
@@ -23,8 +26,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
+
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(SystemDialogs::CloseAnswer)
 
@@ -72,12 +80,6 @@ void Press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
     QTest::keyClick(widget, key, modifiers);
 }
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 } // namespace
 
 class TestExchange : public QObject {
@@ -91,6 +93,8 @@ private slots:
     void paste_data();
     void paste();
     void solutionRefusesPaste();
+    void pasteRefusals_data();
+    void pasteRefusals();
     void copiesTextsAsTheyStand();
     void copiesTheSolution();
     void hugeSelectionIsNotCopied();
@@ -104,6 +108,10 @@ private slots:
     void undoAndRedoEveryChange();
     void editorKeepsItsOwnUndo();
     void saveThenOpenRoundTrips();
+    void failedSaveKeepsEverything_data();
+    void failedSaveKeepsEverything();
+    void trailingEmptyLinesGiveTheSameX_data();
+    void trailingEmptyLinesGiveTheSameX();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
     void droppedFileOpens();
@@ -248,6 +256,14 @@ void TestExchange::paste_data()
                                                  << "Вставлено ячеек: 12, порядок 3";
     QTest::newRow("whole system of order 1") << "3" << "A" << first << "5 7" << 1 << "5" << "7"
                                              << "Вставлено ячеек: 2, порядок 1";
+    QTest::newRow("1 MiB exactly") << "2" << "A" << first << QString("1\t2\t3\n4\t5\t6").leftJustified(MaxSystemTextBytes, u'\n')
+                                   << 2 << "1|2/4|5" << "3/6" << "Вставлено ячеек: 6";
+    QTest::newRow("empty lines at the end are no rows") << "2" << "A" << first
+                                                        << "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n\n\r\n\n" << 3
+                                                        << "1|2|3/5|6|7/9|10|11" << "4/8/12"
+                                                        << "Вставлено ячеек: 12, порядок 3";
+    QTest::newRow("a line of blanks at the end is") << "2" << "A" << first << "1 2\n3 4\n  " << 2 << "1|2/3|4"
+                                                    << "p/p" << "Вставлено ячеек: 4, не поместилось: 1";
     QTest::newRow("same order: plain paste") << "2" << "A" << first << "1;2;3\n4;5;6" << 2 << "1|2/4|5" << "3/6"
                                              << "Вставлено ячеек: 6";
     QTest::newRow("not n by n+1 keeps the order") << "2" << "A" << first << "1\t2\n3\t4\n5\t6" << 2 << "1|2/3|4"
@@ -297,6 +313,44 @@ void TestExchange::solutionRefusesPaste()
     QVERIFY(form_->statusLine()->isWarning());
     QVERIFY(form_->statusLine()->text().contains("X"));
     QCOMPARE(form_->exchange()->undoStack().count(), 0);
+}
+
+void TestExchange::pasteRefusals_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("problem"); // in a box, and on the status line
+    QTest::addColumn<QString>("status");
+
+    const QString tooLarge = "Текст в буфере обмена слишком велик: СЛАУ занимает не больше 1 МиБ; ничего не вставлено.";
+    QTest::newRow("nothing") << "<clear>" << "" << "В буфере обмена нет текста";
+    QTest::newRow("empty lines only") << "\n\r\n\n" << "" << "В буфере обмена только пустые строки";
+    QTest::newRow("a byte over 1 MiB") << QString(MaxSystemTextBytes + 1, u'1') << tooLarge << tooLarge;
+    // Counted as UTF-8 bytes, as a file is: half as many letters of two bytes each, and one more.
+    QTest::newRow("Cyrillic over 1 MiB") << QString(MaxSystemTextBytes / 2 + 1, QChar(0x0436)) << tooLarge
+                                         << tooLarge;
+}
+
+// Refused whole, with the tables, the order and the history as they were.
+void TestExchange::pasteRefusals()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, problem);
+    QFETCH(QString, status);
+
+    fill("p");
+    const QString before = snapshot();
+    if (clipboard == "<clear>")
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(clipboard);
+    form_->StringGrid1->setCurrentCell(1, 1);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_V, Qt::ControlModifier);
+
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(form_->exchange()->undoStack().count(), 0);
+    QCOMPARE(dialogs_->problems, problem.isEmpty() ? QStringList() : QStringList{problem});
+    QCOMPARE(form_->statusLine()->text(), status);
+    QVERIFY(form_->statusLine()->isWarning());
 }
 
 void TestExchange::copiesTextsAsTheyStand()
@@ -626,6 +680,99 @@ void TestExchange::saveThenOpenRoundTrips()
     QCOMPARE(FileBytes(dialogs_->openPath), QByteArray("5\t0\n"));
 }
 
+void TestExchange::failedSaveKeepsEverything_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("a write that fails part of the way")
+        << "good.tsv" << "Не удаётся сохранить файл «good.tsv»: файл больше разрешённого размера";
+    QTest::newRow("a folder that does not exist")
+        << "missing/good.tsv" << "Не удаётся сохранить файл «good.tsv»: папка «<dir>/missing» не существует";
+}
+
+// Over a file that holds a system, with edits the user would lose: the file
+// stays byte for byte, the edits stay unsaved, and closing does not go on.
+void TestExchange::failedSaveKeepsEverything()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, problem);
+
+    showWindow();
+    const QTemporaryDir dir;
+    const QByteArray old = "7\t8\n";
+    {
+        QFile file(dir.filePath("good.tsv"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    problem.replace("<dir>", dir.path());
+    pasteInto(form_->StringGrid1, 1, 1, "1\t2\t3\n4\t5\t6");
+    const QString before = snapshot();
+    const QStringList entries = FolderEntries(dir.path());
+    dialogs_->savePath = dir.filePath(target);
+    dialogs_->closeAnswer = SystemDialogs::CloseAnswer::Save;
+
+    bool saved = true, closed = true;
+    {
+        // The new text is longer: its write is cut off after the first bytes.
+        const FileSizeLimit limit(old.size());
+        QVERIFY(limit.ok());
+        saved = form_->exchange()->save();
+        closed = form_->close();
+    }
+    QVERIFY(!saved);
+    QVERIFY(!closed);
+    QVERIFY(form_->isVisible());
+    QCOMPARE(dialogs_->problems, QStringList({problem, problem}));
+    QCOMPARE(form_->statusLine()->text(), problem);
+    QVERIFY(form_->statusLine()->isWarning());
+    QVERIFY(!form_->exchange()->undoStack().isClean());
+    QVERIFY(form_->exchange()->fileName().isEmpty());
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(FileBytes(dir.filePath("good.tsv")), old);
+    QCOMPARE(FolderEntries(dir.path()), entries);
+}
+
+void TestExchange::trailingEmptyLinesGiveTheSameX_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("ending");
+
+    for (const QString way : {"file", "paste"}) {
+        QTest::addRow("%s, one line feed", qPrintable(way)) << way << "\n";
+        QTest::addRow("%s, empty lines", qPrintable(way)) << way << "\n\n\n";
+        QTest::addRow("%s, empty CRLF lines", qPrintable(way)) << way << "\r\n\r\n\r\n";
+    }
+}
+
+// The same system of order 3, with and without empty lines after it, comes
+// in at order 2 and solves to the same X.
+void TestExchange::trailingEmptyLinesGiveTheSameX()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, ending);
+
+    const QString system = "4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14";
+    QStringList solutions;
+    for (const QString &text : {system, system + ending}) {
+        cleanup();
+        init();
+        if (way == "file") {
+            const QString path = dir_.filePath("trailing.tsv");
+            QCOMPARE(WriteFileAtomically(path, text.toUtf8()), QString());
+            QVERIFY(form_->exchange()->openFile(path));
+        } else {
+            pasteInto(form_->StringGrid1, 1, 1, text);
+        }
+        QCOMPARE(Order, 3);
+        form_->Button2->click();
+        QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+        solutions << Solution(*form_).join(' ');
+    }
+    QVERIFY(!solutions[0].trimmed().isEmpty());
+    QCOMPARE(solutions[1], solutions[0]);
+}
+
 void TestExchange::badFileChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -639,7 +786,12 @@ void TestExchange::badFileChangesNothing_data()
         many += QByteArray("1\t").repeated(31) + "1\n";
     QTest::newRow("31 rows") << many << "В файле «bad.tsv» строк больше 30: СЛАУ может иметь порядок не больше 30.";
     QTest::newRow("short row") << QByteArray("1\t2\t3\n4\t5\n") << "Файл «bad.tsv», строка 2: ячеек 2, а нужно 3.";
-    QTest::newRow("unreadable") << QByteArray("<directory>") << "Не удаётся прочитать файл «bad.tsv»: ";
+    QTest::newRow("missing") << QByteArray("<missing>") << "Не удаётся прочитать файл «bad.tsv»: такого файла нет";
+    // Refused before anything is read, so that nothing waits for a writer or reads without end.
+    QTest::newRow("a folder") << QByteArray("<directory>") << "Файл «bad.tsv»: это не обычный файл, а папка.";
+    QTest::newRow("a FIFO") << QByteArray("<fifo>") << "Файл «bad.tsv»: это не обычный файл, а именованный канал.";
+    QTest::newRow("an endless device") << QByteArray("<zero>") << "Файл «bad.tsv»: это не обычный файл, а устройство.";
+    QTest::newRow("a socket") << QByteArray("<socket>") << "Файл «bad.tsv»: это не обычный файл, а сокет.";
 }
 
 void TestExchange::badFileChangesNothing()
@@ -649,9 +801,17 @@ void TestExchange::badFileChangesNothing()
 
     const QTemporaryDir dir;
     const QString path = dir.filePath("bad.tsv");
+    std::unique_ptr<SocketFile> socket;
     if (bytes == "<directory>") {
         QVERIFY(QDir(dir.path()).mkdir("bad.tsv"));
-    } else {
+    } else if (bytes == "<fifo>") {
+        QVERIFY(MakeFifo(path));
+    } else if (bytes == "<zero>") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (bytes == "<socket>") {
+        socket = std::make_unique<SocketFile>(path);
+        QVERIFY(socket->ok());
+    } else if (bytes != "<missing>") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -661,7 +821,23 @@ void TestExchange::badFileChangesNothing()
     form_->StringGrid1->setCell(1, 1, "typed");
     const QString before = snapshot();
 
-    QVERIFY(!form_->exchange()->openFile(path));
+    // An open that waits for a writer is let go after a while, and fails the test.
+    std::atomic<bool> done = false, waited = false;
+    std::thread watchdog([&] {
+        for (int tenths = 0; tenths < 100 && !done; ++tenths)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done && bytes == "<fifo>") {
+            waited = true;
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    });
+    const bool opened = form_->exchange()->openFile(path);
+    done = true;
+    watchdog.join();
+    QVERIFY(!waited);
+    QVERIFY(!opened);
     QCOMPARE(snapshot(), before);
     QCOMPARE(dialogs_->problems.size(), 1);
     QVERIFY2(dialogs_->problems[0].startsWith(problem), qPrintable(dialogs_->problems[0]));

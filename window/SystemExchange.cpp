@@ -1,5 +1,7 @@
 #include "SystemExchange.h"
 
+#include "ClipboardText.h"
+#include "Files.h"
 #include "StandardDialogs.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
@@ -14,7 +16,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -54,7 +55,9 @@ QString ProblemText(const QString &path, const SystemTextProblem &p)
     const QString file = Quoted(path);
     switch (p.kind) {
     case SystemTextProblem::Unreadable:
-        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.reason);
+        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.error ? FileErrorText(p.error) : p.reason);
+    case SystemTextProblem::NotRegularFile:
+        return QStringLiteral("Файл %1: это не обычный файл, а %2.").arg(file, FileKindText(p.fileKind));
     case SystemTextProblem::NotUtf8:
         return QStringLiteral("Файл %1 не в кодировке UTF-8: ошибка в строке %2.").arg(file).arg(p.line);
     case SystemTextProblem::TooLarge:
@@ -221,8 +224,14 @@ void SystemExchange::paste(TStringGrid *grid, const QString &text)
         status_.showWarning(QStringLiteral("В буфере обмена нет текста"));
         return;
     }
+    // Empty lines at the end, as some programs copy them, are no rows of the block.
+    const QStringView block = WithoutTrailingEmptyLines(text);
+    if (block.isEmpty()) {
+        status_.showWarning(QStringLiteral("В буфере обмена только пустые строки"));
+        return;
+    }
     finishEditing();
-    const Cells cells = [&text](const CellVisitor &visit) { VisitCells(text, CellSplit::Auto, visit); };
+    const Cells cells = [block](const CellVisitor &visit) { VisitCells(block, CellSplit::Auto, visit); };
     const int order = wholeSystemOrder(grid, cells);
     const bool setsOrder = order > 0 && order != Order;
     Landing landing = land(grid, grid->selection().topLeft(), setsOrder ? order : 0, cells);
@@ -238,12 +247,24 @@ void SystemExchange::paste(TStringGrid *grid, const QString &text)
 
 void SystemExchange::pasteClipboard(TStringGrid *grid)
 {
-    paste(grid, QGuiApplication::clipboard()->text());
-}
-
-bool SystemExchange::clipboardHasText() const
-{
-    return !QGuiApplication::clipboard()->text().isEmpty();
+    if (!grid->editingEnabled()) {
+        paste(grid, QString()); // says why, without asking the clipboard
+        return;
+    }
+    const ClipboardText clipboard = ReadClipboardText();
+    switch (clipboard.outcome) {
+    case ClipboardText::NoAnswer:
+        problem(QStringLiteral("Программа, владеющая буфером обмена, не ответила; ничего не вставлено."));
+        return;
+    case ClipboardText::TooLarge:
+        problem(QStringLiteral("Текст в буфере обмена слишком велик: СЛАУ занимает не больше 1 МиБ; ничего не "
+                               "вставлено."));
+        return;
+    case ClipboardText::Text:
+    case ClipboardText::NoText:
+        break;
+    }
+    paste(grid, clipboard.text);
 }
 
 void SystemExchange::copy(TStringGrid *grid)
@@ -316,9 +337,8 @@ bool SystemExchange::saveFile(const QString &path)
         }
         rows << row;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(JoinCells(rows, true).toUtf8()) < 0 || !file.commit()) {
-        problem(QStringLiteral("Не удаётся сохранить файл %1: %2").arg(Quoted(path), file.errorString()));
+    if (const QString why = WriteFileAtomically(path, JoinCells(rows, true).toUtf8()); !why.isEmpty()) {
+        problem(QStringLiteral("Не удаётся сохранить файл %1: %2").arg(Quoted(path), why));
         return false;
     }
     undoStack_.setClean();

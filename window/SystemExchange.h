@@ -33,8 +33,8 @@ public:
 
     // A block of text at the top-left cell of the grid's selection.
     void paste(TStringGrid *grid, const QString &text);
+    // The clipboard's text, read as ReadClipboardText() reads it, pasted so.
     void pasteClipboard(TStringGrid *grid);
-    bool clipboardHasText() const;
     void clear(TStringGrid *grid, const QRect &cells);
     // The selection's texts, rows of tab-separated cells, onto the clipboard;
     // refused with a warning past MaxCopiedCells.

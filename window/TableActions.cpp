@@ -1,5 +1,6 @@
 #include "TableActions.h"
 
+#include "ClipboardText.h"
 #include "StringGrid.h"
 #include "SystemExchange.h"
 
@@ -69,7 +70,7 @@ void TableActions::showMenu(TStringGrid *table, const QPoint &globalPos)
 void TableActions::offerFor(TStringGrid *table)
 {
     copy_->setEnabled(table->selectedCellCount() <= SystemExchange::MaxCopiedCells);
-    paste_->setEnabled(table->editingEnabled() && exchange_.clipboardHasText());
+    paste_->setEnabled(table->editingEnabled() && ClipboardMayHoldText());
     clear_->setEnabled(table->editingEnabled() && !table->filledCells(table->selection()).isEmpty());
     selectAll_->setEnabled(true);
 }
