@@ -32,11 +32,14 @@ struct Window {
     // the tables keep.
     void hugeAndBack()
     {
-        for (const char *order : {"2147483646", "30"}) {
-            setOrder(order);
-            QApplication::processEvents();
-            form.repaint();
-        }
+        // The largest counts the tables take, set through the order's keeper
+        // since «Изменить порядок» refuses an order beyond 30.
+        form.applyOrder(2147483646, std::nullopt);
+        QApplication::processEvents();
+        form.repaint();
+        setOrder("30");
+        QApplication::processEvents();
+        form.repaint();
         form.exchange()->undoStack().clear();
     }
 

@@ -419,9 +419,11 @@ void TestExchange::copiesWholeTextsOfElidedCells()
     }
 }
 
+// Tables of the largest counts the grid takes, which no handler of the
+// window sets any more: the limits still hold.
 void TestExchange::hugeSelectionIsNotCopied()
 {
-    SetOrder(*form_, "2147483646");
+    form_->applyOrder(2147483646, std::nullopt);
     QGuiApplication::clipboard()->setText("before");
     TStringGrid *x = form_->StringGrid3;
     PressInTable(*form_, x, Qt::Key_A, Qt::ControlModifier);

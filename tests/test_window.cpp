@@ -1,6 +1,8 @@
 #include "Application.h"
 #include "Button.h"
 #include "Scaling.h"
+#include "StatusLine.h"
+#include "SystemExchange.h"
 #include "StringGrid.h"
 #include "Unit1.h"
 #include "WindowTestSupport.h"
@@ -57,7 +59,7 @@ private slots:
     void badOrderTextChangesNothing_data();
     void badOrderTextChangesNothing();
     void orderChangesKeepTexts();
-    void orderZeroLosesFixedCells();
+    void orderZeroKeepsFixedCells();
     void orderTwelveScrolls();
     void orderThirtySolves();
     void ordersOutsideCapacityAreRefused_data();
@@ -537,7 +539,7 @@ void TestWindow::matrixHeadersShowNumbers()
     QCOMPARE(inked(3, 3), 0);
 
     // Without a fixed row or column there is nowhere to number.
-    SetOrder(*form_, "0");
+    form_->applyOrder(0, std::nullopt);
     SetOrder(*form_, "3");
     QCOMPARE(a->shownText(0, 2), QString());
 }
@@ -623,27 +625,22 @@ void TestWindow::orderChangesKeepTexts()
     QVERIFY(reports_.texts.isEmpty());
 }
 
-void TestWindow::orderZeroLosesFixedCells()
+// Refused, an order of 0 takes nothing away: the header row and column stay
+// for every order after it.
+void TestWindow::orderZeroKeepsFixedCells()
 {
     SetOrder(*form_, "0");
-    for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) {
-        QCOMPARE(grid->colCount(), 1);
-        QCOMPARE(grid->rowCount(), 1);
-        QCOMPARE(grid->fixedRows(), 0);
-        QCOMPARE(grid->fixedCols(), 0);
-    }
+    QCOMPARE(reports_.texts, QStringList("Порядок СЛАУ должен быть от 1 до 30."));
     SetOrder(*form_, "3");
-    QCOMPARE(form_->StringGrid1->rowCount(), 4);
-    QCOMPARE(form_->StringGrid1->fixedRows(), 0);
-    QCOMPARE(form_->StringGrid1->fixedCols(), 0);
-    QCOMPARE(form_->StringGrid3->fixedRows(), 0);
-    // The former header is an ordinary cell now.
+    for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) {
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(grid->fixedRows(), 1);
+        QCOMPARE(grid->fixedCols(), grid == form_->StringGrid1 ? 1 : 0);
+    }
     form_->StringGrid1->setCurrentCell(0, 0);
-    QCOMPARE(form_->StringGrid1->col(), 0);
-    QCOMPARE(form_->StringGrid1->row(), 0);
-
-    form_->Button2->click();
-    QCOMPARE(reports_.texts, QStringList("'' is not a valid floating point value."));
+    QCOMPARE(form_->StringGrid1->col(), 1);
+    QCOMPARE(form_->StringGrid1->row(), 1);
+    QCOMPARE(form_->StringGrid1->cell(0, 0), "   A");
 }
 
 void TestWindow::orderTwelveScrolls()
@@ -696,31 +693,55 @@ void TestWindow::ordersOutsideCapacityAreRefused_data()
 {
     QTest::addColumn<QString>("order");
     QTest::newRow("31") << "31";
+    QTest::newRow("31 in hexadecimal") << " $1F";
     QTest::newRow("negative") << "-1";
     QTest::newRow("zero") << "0";
+    QTest::newRow("smallest") << "-2147483648";
+    QTest::newRow("largest but one") << "2147483646";
     QTest::newRow("largest") << "2147483647";
 }
 
+// Refused by «Изменить порядок» itself, as a text that is no integer is:
+// the box, and nothing else changed.
 void TestWindow::ordersOutsideCapacityAreRefused()
 {
     QFETCH(QString, order);
     TypeSystem(*form_, {{"1", "2"}, {"3", "4"}}, {"1", "1"});
     form_->Button2->click();
-    const QStringList before = Solution(*form_);
+    const QStringList solved = Solution(*form_);
+    const QString line = form_->statusLine()->text();
+    const int steps = form_->exchange()->undoStack().count();
+    QVERIFY(!line.isEmpty());
+
     SetOrder(*form_, order);
+    QCOMPARE(reports_.texts, QStringList("Порядок СЛАУ должен быть от 1 до 30."));
+    QCOMPARE(Order, 2);
+    QCOMPARE(form_->Edit1->text(), order); // as typed, as after any refused text
+    for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) {
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->fixedRows(), 1);
+    }
+    QCOMPARE(form_->StringGrid1->colCount(), 3);
+    QCOMPARE(form_->exchange()->undoStack().count(), steps);
+    QCOMPARE(form_->statusLine()->text(), line);
+    QCOMPARE(Solution(*form_), solved);
+
+    // The solve keeps its own refusal for an order set some other way,
+    // before any cell is read.
+    form_->applyOrder(order.trimmed() == "$1F" ? 31 : order.toInt(), std::nullopt);
     MatrixA[1][1] = 12345;
     form_->Button2->click();
-    QCOMPARE(reports_.texts, QStringList("Порядок СЛАУ должен быть от 1 до 30."));
-    QCOMPARE(MatrixA[1][1], 12345.0L); // refused before any cell is read
-    SetOrder(*form_, "2");
-    QCOMPARE(Solution(*form_), before);
+    QCOMPARE(reports_.texts.last(), "Порядок СЛАУ должен быть от 1 до 30.");
+    QCOMPARE(MatrixA[1][1], 12345.0L);
 }
 
+// The keeper of the order still sizes the tables for any order, in 32-bit
+// arithmetic that wraps round, though no handler gives it one beyond 30.
 void TestWindow::largestOrderSizesTables()
 {
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    SetOrder(*form_, "2147483646");
+    form_->applyOrder(2147483646, std::nullopt);
     QCOMPARE(form_->StringGrid1->colCount(), INT_MAX);
     QCOMPARE(form_->StringGrid1->rowCount(), INT_MAX);
     QCOMPARE(form_->StringGrid3->rowCount(), INT_MAX);
@@ -728,7 +749,7 @@ void TestWindow::largestOrderSizesTables()
     form_->repaint();
 
     // One more wraps round to a count of 0 or less: a single cell.
-    SetOrder(*form_, "2147483647");
+    form_->applyOrder(2147483647, std::nullopt);
     QCOMPARE(Order, INT_MAX);
     QCOMPARE(form_->StringGrid1->colCount(), 1);
     QCOMPARE(form_->StringGrid1->rowCount(), 1);

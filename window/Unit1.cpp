@@ -282,11 +282,15 @@ void TForm1::FormCreate()
     StringGrid3->setCell(0, 0, QStringLiteral("        X"));
 }
 
-// A new order is one step to undo; the same order again is none.
+// A new order is one step to undo; the same order again is none. An order
+// the solve cannot take is refused here, before anything changes: tables of
+// no data cells, or of more than the storage holds, are of no use.
 void TForm1::Button1Click()
 {
     const int before = Order;
     const int order = OrderFromText(TextOf(Edit1->text()));
+    if (order < 1 || order > MaxOrder)
+        throw Exception(OrderRefusalText());
     applyOrder(order, std::nullopt);
     if (order != before)
         exchange_->recordOrderChange(
@@ -306,8 +310,8 @@ void TForm1::Button2Click()
 
     if (const std::optional<SolveFailure> &failure = lastSolve_.failure) {
         solveFailed(StatusText(status.text));
-        // The box as the failure came, or, for an order the tables may show
-        // but the storage cannot hold, the window's own refusal.
+        // The box as the failure came, or, for an order the storage cannot
+        // hold (which «Изменить порядок» lets in no more), the window's own refusal.
         if (failure->raised)
             std::rethrow_exception(failure->raised);
         throw Exception(status.text);
