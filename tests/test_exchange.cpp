@@ -122,6 +122,9 @@ private slots:
     void closing();
 
     void statusLineSitsBelowTheButtons();
+    void statusLineForgetsActions_data();
+    void statusLineForgetsActions();
+    void checkLineOutlastsChanges();
 
 private:
     void fill(const QString &text);
@@ -1037,6 +1040,105 @@ void TestExchange::statusLineSitsBelowTheButtons()
     line->showMessage("m");
     QCOMPARE(line->palette().color(QPalette::WindowText), form_->palette().color(QPalette::WindowText));
     QCOMPARE(line->text(), "m");
+}
+
+void TestExchange::statusLineForgetsActions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("change");
+
+    const QStringList changes{"typed cell", "new order", "paste", "clear"};
+    const QList<std::pair<QString, QString>> actions{
+        {"paste", "Вставлено ячеек: 1"},
+        {"clear", "Очищено ячеек: 1"},
+        {"undo", "Отменено: Очистка"},
+        {"redo", "Повторено: Очистка"},
+        {"save", "Сохранён файл «kept.tsv», порядок 2"},
+        {"open", "Открыт файл «kept.tsv», порядок 2"},
+        {"refused paste", "В таблицу X вставить нельзя: её заполняет решение"},
+    };
+    for (const auto &[action, message] : actions)
+        for (const QString &change : changes)
+            QTest::addRow("%s, then %s", qPrintable(action), qPrintable(change)) << action << message << change;
+}
+
+// A message about an action is news until the tables change again; a change
+// that reports itself puts its own message in its place.
+void TestExchange::statusLineForgetsActions()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    QFETCH(QString, change);
+
+    showWindow();
+    TStringGrid *a = form_->StringGrid1;
+    const QString path = dir_.filePath("kept.tsv");
+    QCOMPARE(WriteFileAtomically(path, "1\t2\t3\n4\t5\t6\n"), QString());
+    a->setCell(1, 1, "1");
+    a->setCell(2, 2, "8");
+    if (action == "paste") {
+        pasteInto(form_->StringGrid2, 0, 1, "9");
+    } else if (action == "clear" || action == "undo" || action == "redo") {
+        a->setCurrentCell(2, 2);
+        PressInTable(*form_, a, Qt::Key_Delete);
+        if (action != "clear")
+            QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        if (action == "redo")
+            QTest::keyClick(form_->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+    } else if (action == "save") {
+        dialogs_->savePath = path;
+        QVERIFY(form_->exchange()->save());
+    } else if (action == "open") {
+        QVERIFY(form_->exchange()->openFile(path));
+    } else {
+        pasteInto(form_->StringGrid3, 0, 1, "9");
+    }
+    QCOMPARE(form_->statusLine()->text(), message);
+
+    QString after;
+    if (change == "typed cell") {
+        a->setCurrentCell(1, 1);
+        a->setFocus();
+        QTest::keyClicks(a, "7");
+        QVERIFY(a->isEditorOpen());
+        QCOMPARE(form_->statusLine()->text(), QString()); // at the first keystroke
+        Press(a->editor(), Qt::Key_Return);
+    } else if (change == "new order") {
+        SetOrder(*form_, "3");
+    } else if (change == "paste") {
+        pasteInto(a, 1, 2, "6");
+        after = "Вставлено ячеек: 1";
+    } else {
+        const QRect all(QPoint(1, 1), QPoint(2, 2));
+        const qsizetype filled = a->filledCells(all).size();
+        QVERIFY(filled > 0);
+        a->setSelection(all);
+        PressInTable(*form_, a, Qt::Key_Delete);
+        after = QStringLiteral("Очищено ячеек: %1").arg(filled);
+    }
+    QCOMPARE(form_->statusLine()->text(), after);
+    QCOMPARE(form_->statusLine()->isWarning(), false);
+}
+
+// The line after a solve tells what the shown X is worth: it stays while X
+// answers the tables, whatever else changes, and goes when X goes stale.
+void TestExchange::checkLineOutlastsChanges()
+{
+    TypeSystem(*form_, {{"2", "1"}, {"1", "3"}}, {"3", "5"});
+    form_->Button2->click();
+    const QString check = form_->statusLine()->text();
+    QVERIFY2(check.startsWith("Обусловленность"), qPrintable(check));
+
+    // A text beyond the order, as an earlier, larger order leaves it.
+    form_->StringGrid1->setCell(3, 3, "9");
+    SetOrder(*form_, "2");
+    QCOMPARE(form_->statusLine()->text(), check);
+
+    form_->StringGrid2->setCell(0, 1, "4");
+    QCOMPARE(form_->statusLine()->text(), "Решение устарело");
+    form_->StringGrid2->setCell(0, 1, "3");
+    QCOMPARE(form_->statusLine()->text(), check);
 }
 
 int main(int argc, char *argv[])

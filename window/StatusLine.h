@@ -11,9 +11,14 @@ class StatusLine : public QLabel {
 public:
     explicit StatusLine(QWidget *parent = nullptr);
 
+    // A message about an action: it stays until the next change to the tables.
     void showMessage(const QString &text);
     void showWarning(const QString &text);
+    // A message that stays until another replaces it, whatever changes.
+    void showLasting(const QString &text, bool warning);
     bool isWarning() const { return warning_; }
+    // The tables have changed: a message about an action is old news.
+    void forgetAction();
 
     // Shown after the message, " · " between them; empty takes it away.
     void setNote(const QString &note);
@@ -35,4 +40,5 @@ private:
     QString message_;
     QString note_;
     bool warning_ = false;
+    bool lasting_ = false;
 };

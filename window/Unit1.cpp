@@ -171,10 +171,12 @@ void TForm1::bindEvents()
     tableActions_ = new TableActions(*this, *exchange_, {StringGrid1, StringGrid2, StringGrid3});
 
     connect(StringGrid1, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
+        statusLine_->forgetAction();
         solvedTexts_.aChanged(row, col, text);
         updateStaleness();
     });
     connect(StringGrid2, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
+        statusLine_->forgetAction();
         if (col == 0)
             solvedTexts_.bChanged(row, text);
         updateStaleness();
@@ -235,12 +237,10 @@ void TForm1::showStale(bool stale)
     StringGrid3->setPalette(colours);
 }
 
+// It stays while X answers the tables.
 void TForm1::showCheck()
 {
-    if (checkWarning_)
-        statusLine_->showWarning(checkText_);
-    else
-        statusLine_->showMessage(checkText_);
+    statusLine_->showLasting(checkText_, checkWarning_);
 }
 
 // X, if there is one, no longer answers the tables; the line says where the solve stopped.
@@ -263,6 +263,8 @@ QString TForm1::orderText() const
 
 void TForm1::applyOrder(int order, const std::optional<QString> &text)
 {
+    if (order != Order)
+        statusLine_->forgetAction();
     Order = order;
     if (text)
         Edit1->setText(*text);
