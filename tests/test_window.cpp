@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "WindowTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -73,6 +75,9 @@ private slots:
     void enterClicksFocusedButtonOnly();
     void closeAccelerator_data();
     void closeAccelerator();
+    void solveKeys_data();
+    void solveKeys();
+    void windowKeysAreDistinct();
 
 private:
     static void densityRows();
@@ -893,6 +898,90 @@ void TestWindow::closeAccelerator()
         QVERIFY(form_->Edit1->text().endsWith('c'));
     if (!closes && focus == "StringGrid1")
         QCOMPARE(form_->StringGrid1->cell(1, 1), "c");
+}
+
+void TestWindow::solveKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("solves");
+
+    const struct {
+        const char *name;
+        int key, modifiers;
+    } solveKeys[] = {
+        {"F9", Qt::Key_F9, Qt::NoModifier},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier},
+        {"Ctrl+Enter on the keypad", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+    };
+    for (const char *focus : {"Edit1", "Button1", "BitBtn1", "A", "A's editor", "B", "X"})
+        for (const auto &k : solveKeys)
+            QTest::addRow("%s in %s", k.name, focus) << focus << k.key << k.modifiers << true;
+    // Enter alone keeps its meaning wherever it is.
+    QTest::newRow("Return in Edit1") << "Edit1" << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("Return in A") << "A" << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("Return in A's editor") << "A's editor" << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("keypad Enter in B") << "B" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+}
+
+// Through the window, as the window system delivers keys.
+void TestWindow::solveKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, solves);
+
+    QVERIFY(ShowActive(*form_));
+    TypeSystem(*form_, {{"9", "1"}, {"1", "3"}}, {"3", "5"});
+    TStringGrid *a = form_->StringGrid1;
+    const QMap<QString, QWidget *> places{{"Edit1", form_->Edit1}, {"Button1", form_->Button1},
+                                          {"BitBtn1", form_->BitBtn1}, {"A", a}, {"A's editor", a},
+                                          {"B", form_->StringGrid2}, {"X", form_->StringGrid3}};
+    places[focus]->setFocus();
+    if (focus == "A's editor") {
+        a->setCurrentCell(1, 1);
+        QTest::keyClick(a, Qt::Key_2); // the editor opens on "2" in place of "9"
+        QVERIFY(a->isEditorOpen());
+    }
+    QTest::keyClick(form_->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY2(reports_.texts.isEmpty(), qPrintable(reports_.texts.join('\n')));
+    if (!solves) {
+        QCOMPARE(Solution(*form_), QStringList({"", ""}));
+        return;
+    }
+    // What the open editor shows is what is solved.
+    QCOMPARE(Solution(*form_), focus == "A's editor" ? QStringList({"0.8000", "1.4000"})
+                                                     : QStringList({"0.1538", "1.6154"}));
+    QCOMPARE(Order, 2);
+}
+
+// No key of the window's actions, shortcuts and accelerators does two things.
+void TestWindow::windowKeysAreDistinct()
+{
+    QMultiMap<QString, QString> owners;
+    QSet<QAction *> actions;
+    for (QAction *action : form_->findChildren<QAction *>())
+        actions.insert(action);
+    for (QWidget *widget : form_->findChildren<QWidget *>())
+        for (QAction *action : widget->actions())
+            actions.insert(action);
+    for (QAction *action : std::as_const(actions))
+        for (const QKeySequence &key : action->shortcuts())
+            owners.insert(key.toString(), action->text().isEmpty() ? action->objectName() : action->text());
+    for (QShortcut *shortcut : form_->findChildren<QShortcut *>())
+        for (const QKeySequence &key : shortcut->keys())
+            owners.insert(key.toString(), shortcut->objectName());
+    for (QAbstractButton *button : form_->findChildren<QAbstractButton *>())
+        if (const QKeySequence key = QKeySequence::mnemonic(button->text()); !key.isEmpty())
+            owners.insert(key.toString(), button->text());
+
+    QVERIFY(owners.contains("F9"));
+    QVERIFY(owners.contains("Ctrl+Return"));
+    QVERIFY(owners.contains("Alt+C"));
+    for (const QString &key : owners.uniqueKeys())
+        QVERIFY2(owners.count(key) == 1, qPrintable(key + ": " + QStringList(owners.values(key)).join(", ")));
 }
 
 int main(int argc, char *argv[])

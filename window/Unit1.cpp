@@ -11,6 +11,7 @@
 #include "SystemExchange.h"
 #include "TableActions.h"
 
+#include <QAction>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +165,14 @@ void TForm1::bindEvents()
 {
     connect(Button1, &TButton::clicked, this, [this] { Application->dispatch([this] { Button1Click(); }); });
     connect(Button2, &TButton::clicked, this, [this] { Application->dispatch([this] { Button2Click(); }); });
+    // F9 and Ctrl+Enter press «Решить СЛАУ» wherever the focus is, an open
+    // cell editor included: line edits leave these keys to shortcuts.
+    auto *solve = new QAction(Button2->text(), this);
+    solve->setShortcuts({QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                         QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    solve->setShortcutContext(Qt::WindowShortcut);
+    connect(solve, &QAction::triggered, Button2, &TButton::click);
+    addAction(solve);
     for (TStringGrid *grid : {StringGrid1, StringGrid2, StringGrid3})
         connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
     StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
