@@ -2,12 +2,14 @@
 #include "Button.h"
 #include "FileTestSupport.h"
 #include "Files.h"
+#include "NumberText.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
 #include "SystemText.h"
 #include "SystemDialogs.h"
 #include "SystemExchange.h"
 #include "Unit1.h"
+#include "TestSupport.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
@@ -22,6 +24,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -105,6 +110,12 @@ private slots:
     void keysFollowTheFocus_data();
     void keysFollowTheFocus();
     void keysWorkAfterAMenu();
+    void cutCopiesThenClears_data();
+    void cutCopiesThenClears();
+    void rightClickOutsideSelectionMovesToCell();
+    void copyGoesAsHtmlToo_data();
+    void copyGoesAsHtmlToo();
+    void fullPrecisionCopyReadsBack();
 
     void undoAndRedoEveryChange();
     void orderChangeUndoneWhole_data();
@@ -131,7 +142,7 @@ private:
     void pasteInto(TStringGrid *grid, int col, int row, const QString &text);
     void showWindow();
     QString snapshot() const;
-    QString rightClick(TStringGrid *grid, const QString &choice);
+    QString rightClick(TStringGrid *grid, const QString &choice, QPoint at = QPoint(-1, -1));
 
     std::unique_ptr<TForm1> form_;
     ScriptedDialogs *dialogs_ = nullptr;
@@ -183,9 +194,10 @@ void TestExchange::showWindow()
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
-// A right click on the grid's current cell, through the window: what the menu
-// offers ("name+" enabled, "name-" not), and the item clicked, if any.
-QString TestExchange::rightClick(TStringGrid *grid, const QString &choice)
+// A right click on a cell of the grid (its current cell unless one is
+// given), through the window: what the menu offers ("name+" enabled, "name-"
+// not, with the key the menu shows beside it), and the item clicked, if any.
+QString TestExchange::rightClick(TStringGrid *grid, const QString &choice, QPoint at)
 {
     QStringList offered;
     bool shown = false;
@@ -198,8 +210,11 @@ QString TestExchange::rightClick(TStringGrid *grid, const QString &choice)
         for (QAction *action : menu->actions()) {
             if (action->isSeparator())
                 continue;
-            offered << action->text() + (action->isEnabled() ? "+" : "-");
-            if (action->text() == choice)
+            QString item = action->text();
+            if (action->isShortcutVisibleInContextMenu() && !action->shortcut().isEmpty())
+                item += " (" + action->shortcut().toString() + ")";
+            offered << item + (action->isEnabled() ? "+" : "-");
+            if (action->text() == choice && action->isEnabled())
                 chosen = action;
         }
         if (chosen)
@@ -207,7 +222,9 @@ QString TestExchange::rightClick(TStringGrid *grid, const QString &choice)
         else
             menu->close();
     });
-    const QRect cell = grid->cellGeometry().cellRect(grid->col(), grid->row());
+    if (at.x() < 0)
+        at = QPoint(grid->col(), grid->row());
+    const QRect cell = grid->cellGeometry().cellRect(at.x(), at.y());
     QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, grid->viewport()->mapTo(form_.get(), cell.center()));
     if (!shown)
         return QStringLiteral("no menu");
@@ -493,13 +510,19 @@ void TestExchange::contextMenuOffersWhatApplies()
 {
     showWindow();
     const auto enabled = [this](TStringGrid *grid) { return rightClick(grid, QString()); };
+    // Each item with its key; «Копировать с полной точностью» has none.
+    const auto menu = [](const char *cut, const char *paste, const char *clear) {
+        return QStringLiteral("Вырезать (Ctrl+X)%1 Копировать (Ctrl+C)+ Копировать с полной точностью+ "
+                              "Вставить (Ctrl+V)%2 Очистить (Del)%3 Выделить всё (Ctrl+A)+")
+            .arg(cut, paste, clear);
+    };
     QGuiApplication::clipboard()->setText("1");
-    QCOMPARE(enabled(form_->StringGrid3), "Копировать+ Вставить- Очистить- Выделить всё+");
-    QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить- Выделить всё+");
+    QCOMPARE(enabled(form_->StringGrid3), menu("-", "-", "-"));
+    QCOMPARE(enabled(form_->StringGrid1), menu("+", "+", "-"));
     form_->StringGrid1->setCell(1, 1, "5");
-    QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить+ Выделить всё+");
+    QCOMPARE(enabled(form_->StringGrid1), menu("+", "+", "+"));
     QGuiApplication::clipboard()->clear();
-    QCOMPARE(enabled(form_->StringGrid2), "Копировать+ Вставить- Очистить- Выделить всё+");
+    QCOMPARE(enabled(form_->StringGrid2), menu("+", "-", "-"));
 
     rightClick(form_->StringGrid1, "Очистить");
     QVERIFY(form_->StringGrid1->cell(1, 1).isEmpty());
@@ -590,12 +613,177 @@ void TestExchange::keysWorkAfterAMenu()
 {
     showWindow();
     QGuiApplication::clipboard()->clear();
-    QCOMPARE(rightClick(form_->StringGrid2, QString()), "Копировать+ Вставить- Очистить- Выделить всё+");
+    QCOMPARE(rightClick(form_->StringGrid2, QString()),
+             "Вырезать (Ctrl+X)+ Копировать (Ctrl+C)+ Копировать с полной точностью+ Вставить (Ctrl+V)- "
+             "Очистить (Del)- Выделить всё (Ctrl+A)+");
     QGuiApplication::clipboard()->setText("4");
     PressInTable(*form_, form_->StringGrid2, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(form_->StringGrid2->cell(0, 1), "4");
     PressInTable(*form_, form_->StringGrid2, Qt::Key_Delete);
     QVERIFY(form_->StringGrid2->cell(0, 1).isEmpty());
+}
+
+void TestExchange::cutCopiesThenClears_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("how");
+
+    for (const char *table : {"A", "B", "X"})
+        for (const char *how : {"Ctrl+X", "Shift+Delete", "menu"})
+            QTest::addRow("%s in %s", how, table) << table << how;
+}
+
+// In A and B a cut is a copy and then a clear, one step to undo; X, which
+// the solve fills, gives nothing up: the clipboard stays as it was.
+void TestExchange::cutCopiesThenClears()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, how);
+
+    showWindow();
+    SetOrder(*form_, "3");
+    fill("p");
+    TStringGrid *grid = table == "A" ? form_->StringGrid1 : table == "B" ? form_->StringGrid2 : form_->StringGrid3;
+    for (int row = 1; row <= 3; ++row)
+        grid->setCell(grid->fixedCols(), row, QString::number(row) + ",5");
+    form_->exchange()->undoStack().clear();
+    const QString before = snapshot();
+    const QString x = Solution(*form_).join('/');
+    QGuiApplication::clipboard()->setText("before");
+    grid->setSelection(QRect(QPoint(grid->fixedCols(), 1), QPoint(grid->fixedCols(), 2)));
+
+    if (how == "menu")
+        rightClick(grid, "Вырезать");
+    else if (how == "Ctrl+X")
+        PressInTable(*form_, grid, Qt::Key_X, Qt::ControlModifier);
+    else
+        PressInTable(*form_, grid, Qt::Key_Delete, Qt::ShiftModifier);
+
+    if (table == "X") {
+        QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+        QCOMPARE(Solution(*form_).join('/'), x);
+        QCOMPARE(form_->exchange()->undoStack().count(), 0);
+        // The keys say why; the menu does not offer it.
+        QCOMPARE(form_->statusLine()->text(),
+                 how == "menu" ? QString() : "Из таблицы X вырезать нельзя: её заполняет решение");
+        return;
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), "1,5\n2,5");
+    QCOMPARE(grid->cell(grid->fixedCols(), 1), QString());
+    QCOMPARE(grid->cell(grid->fixedCols(), 2), QString());
+    QCOMPARE(grid->cell(grid->fixedCols(), 3), "3,5");
+    QCOMPARE(form_->statusLine()->text(), "Вырезано ячеек: 2");
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+    QCOMPARE(form_->exchange()->undoStack().undoText(), "Вырезание");
+    QVERIFY(ShowActive(*form_));
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(snapshot(), before);
+}
+
+// A right click outside the selection makes its cell current first; inside
+// it, the menu acts on the whole selection. On a header it moves nothing.
+void TestExchange::rightClickOutsideSelectionMovesToCell()
+{
+    showWindow();
+    SetOrder(*form_, "3");
+    TStringGrid *a = form_->StringGrid1;
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 1; col <= 3; ++col)
+            a->setCell(col, row, QString::number(row * 10 + col));
+    const QRect block(QPoint(1, 1), QPoint(2, 2));
+    a->setSelection(block);
+
+    rightClick(a, "Копировать", QPoint(2, 2));
+    QCOMPARE(a->selection(), block);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "11\t12\n21\t22");
+
+    rightClick(a, QString(), QPoint(2, 0));
+    QCOMPARE(a->selection(), block);
+
+    rightClick(a, "Копировать", QPoint(3, 3));
+    QCOMPARE(a->selection(), QRect(QPoint(3, 3), QPoint(3, 3)));
+    QCOMPARE(QGuiApplication::clipboard()->text(), "33");
+}
+
+void TestExchange::copyGoesAsHtmlToo_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("texts"); // row by row; A's rows of three
+    QTest::newRow("A") << "A"
+                       << QStringList{"1,5", "<b>2</b>", "", "-3E7", "Ж & «я»", "0.25", "a\"b'c", "", "9"};
+    QTest::newRow("B") << "B" << QStringList{"&amp;", "", "-0,0001"};
+    QTest::newRow("X") << "X" << QStringList{"0.8000", "-1.23457E19", "INF"};
+}
+
+// Beside the text, a table a spreadsheet reads cell by cell: read back by
+// Qt's own HTML reader, it holds the same cells in the same places.
+void TestExchange::copyGoesAsHtmlToo()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, texts);
+
+    SetOrder(*form_, "3");
+    TStringGrid *grid = table == "A" ? form_->StringGrid1 : table == "B" ? form_->StringGrid2 : form_->StringGrid3;
+    const int cols = table == "A" ? 3 : 1;
+    for (int i = 0; i < texts.size(); ++i)
+        grid->setCell(grid->fixedCols() + i % cols, 1 + i / cols, texts[i]);
+    grid->selectAll();
+    PressInTable(*form_, grid, Qt::Key_C, Qt::ControlModifier);
+
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->hasText());
+    QVERIFY(data->hasHtml());
+    QTextDocument document;
+    document.setHtml(data->html());
+    QTextTable *read = nullptr;
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(frame))
+            read = t;
+    QVERIFY(read);
+    QCOMPARE(read->rows(), 3);
+    QCOMPARE(read->columns(), cols);
+    QStringList cells;
+    for (int row = 0; row < read->rows(); ++row) {
+        for (int col = 0; col < read->columns(); ++col) {
+            const QTextTableCell cell = read->cellAt(row, col);
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            cells << cursor.selectedText();
+        }
+    }
+    QCOMPARE(cells, texts);
+}
+
+// X's 21 digits read back by the number rule to the very values solved; A's
+// and B's texts go as they were typed, in both forms.
+void TestExchange::fullPrecisionCopyReadsBack()
+{
+    showWindow();
+    SetOrder(*form_, "3");
+    TypeSystem(*form_, {{"3", "1", "0"}, {"1", "7", "2"}, {"0", "2", "1E-19"}}, {"1", "2", "-1E20"});
+    form_->Button2->click();
+    QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+    const SolveResult &solved = form_->lastSolve();
+    TStringGrid *x = form_->StringGrid3;
+    x->selectAll();
+    rightClick(x, "Копировать с полной точностью");
+    const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines.size(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        const long double back = CoefficientFromText(lines[i - 1].toStdU16String(), u'.');
+        QVERIFY2(SameBits(back, solved.x[i]), qPrintable(lines[i - 1]));
+        QVERIFY2(lines[i - 1] != x->cell(0, i), qPrintable(lines[i - 1])); // more than the four decimals shown
+    }
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains(lines[2]));
+
+    TStringGrid *a = form_->StringGrid1;
+    a->setCell(2, 2, " 7,50 ");
+    a->selectAll();
+    PressInTable(*form_, a, Qt::Key_C, Qt::ControlModifier);
+    const QString plain = QGuiApplication::clipboard()->text();
+    rightClick(a, "Копировать с полной точностью");
+    QCOMPARE(QGuiApplication::clipboard()->text(), plain);
+    QVERIFY(plain.contains(" 7,50 "));
 }
 
 void TestExchange::undoAndRedoEveryChange()

@@ -276,26 +276,54 @@ void SystemExchange::pasteClipboard(TStringGrid *grid)
     paste(grid, clipboard.text);
 }
 
-void SystemExchange::copy(TStringGrid *grid)
+bool SystemExchange::copy(TStringGrid *grid, Digits digits)
 {
     if (const qint64 cells = grid->selectedCellCount(); cells > MaxCopiedCells) {
         status_.showWarning(QStringLiteral("Выделено слишком много ячеек для копирования: %1").arg(cells));
+        return false;
+    }
+    const QRect area = grid->selection();
+    CellRows rows = grid->cellTexts(area);
+    if (digits == Digits::Full && grid == controls_.x && fullSolution_) // X has one column
+        for (int row = area.top(); row <= area.bottom(); ++row)
+            rows[row - area.top()].first() = fullSolution_(row);
+    auto *data = new QMimeData;
+    data->setText(JoinCells(rows, false));
+    data->setHtml(HtmlTable(rows));
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+void SystemExchange::cut(TStringGrid *grid)
+{
+    if (!grid->editingEnabled()) {
+        status_.showWarning(QStringLiteral("Из таблицы X вырезать нельзя: её заполняет решение"));
         return;
     }
-    QGuiApplication::clipboard()->setText(JoinCells(grid->cellTexts(grid->selection()), false));
+    finishEditing();
+    if (!copy(grid))
+        return;
+    clearCells(grid, grid->selection(), QStringLiteral("Вырезание"));
+    status_.showMessage(QStringLiteral("Вырезано ячеек: %1").arg(grid->selectedCellCount()));
 }
 
 void SystemExchange::clear(TStringGrid *grid, const QRect &cells)
 {
     finishEditing();
+    if (const qsizetype cleared = clearCells(grid, cells, QStringLiteral("Очистка")))
+        status_.showMessage(QStringLiteral("Очищено ячеек: %1").arg(cleared));
+}
+
+// The texts in the cells emptied, as one step to undo; how many there were.
+qsizetype SystemExchange::clearCells(TStringGrid *grid, const QRect &cells, const QString &step)
+{
     QList<TextsCommand::Change> changes;
     for (const QPoint &cell : grid->filledCells(cells))
         changes.append({grid, cell.x(), cell.y(), grid->cell(cell.x(), cell.y()), QString()});
     const qsizetype cleared = changes.size();
-    if (cleared == 0)
-        return;
-    undoStack_.push(new TextsCommand(order_, QStringLiteral("Очистка"), std::move(changes)));
-    status_.showMessage(QStringLiteral("Очищено ячеек: %1").arg(cleared));
+    if (cleared > 0)
+        undoStack_.push(new TextsCommand(order_, step, std::move(changes)));
+    return cleared;
 }
 
 bool SystemExchange::openFile(const QString &path)

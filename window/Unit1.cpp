@@ -177,6 +177,7 @@ void TForm1::bindEvents()
         connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
     StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
     exchange_ = new SystemExchange(*this, {StringGrid1, StringGrid2, StringGrid3, Edit1}, *this, *statusLine_);
+    exchange_->setFullSolution([this](int row) { return fullSolutionText(row); });
     tableActions_ = new TableActions(*this, *exchange_, {StringGrid1, StringGrid2, StringGrid3});
 
     connect(StringGrid1, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
@@ -210,6 +211,13 @@ QString TForm1::solutionToolTip(int col, int row) const
     if (col != 0 || row < 1 || row > MaxOrder || !shown_[row])
         return {};
     return QString::fromStdU16String(FullText(shownX_[row], FormatSettings::DecimalSeparator()));
+}
+
+// What a copy of X in full takes: the value, or the text where there is none.
+QString TForm1::fullSolutionText(int row) const
+{
+    const QString full = solutionToolTip(0, row);
+    return full.isEmpty() ? StringGrid3->cell(0, row) : full;
 }
 
 // X drawn greyed while it answers texts no longer on screen; the line says so

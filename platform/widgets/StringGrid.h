@@ -100,7 +100,8 @@ signals:
     void cellEdited(int col, int row, const QString &before, const QString &after);
     // Whenever a cell's text changes, by any means: each keystroke in the editor included.
     void cellTextChanged(int col, int row, const QString &text);
-    // A right click or the menu key, with any editor closed: the owner decides what menu opens.
+    // A right click or the menu key, with any editor closed and the clicked
+    // cell current when it was outside the selection: the owner decides what menu opens.
     void contextMenuRequested(const QPoint &globalPos);
 
 protected:
