@@ -98,6 +98,8 @@ private slots:
     void paste_data();
     void paste();
     void solutionRefusesPaste();
+    void pasteIntoOpenEditor_data();
+    void pasteIntoOpenEditor();
     void pasteRefusals_data();
     void pasteRefusals();
     void copiesTextsAsTheyStand();
@@ -343,6 +345,94 @@ void TestExchange::solutionRefusesPaste()
     QVERIFY(form_->statusLine()->isWarning());
     QVERIFY(form_->statusLine()->text().contains("X"));
     QCOMPARE(form_->exchange()->undoStack().count(), 0);
+}
+
+void TestExchange::pasteIntoOpenEditor_data()
+{
+    QTest::addColumn<QString>("opened"); // how the editor came to be open
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("a");      // A's first two rows after the paste
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("status");
+
+    const int v = Qt::Key_V, ctrl = Qt::ControlModifier, insert = Qt::Key_Insert, shift = Qt::ShiftModifier;
+    const QString system = "4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n";
+    // A fresh window: A(1,1) is current, so the README's click on it opens the editor.
+    QTest::newRow("fresh window, a whole system") << "fresh click" << "A" << system << v << ctrl << "4|1/1|4"
+                                                  << "6/12" << "Вставлено ячеек: 12, порядок 3";
+    QTest::newRow("fresh window, Shift+Insert") << "fresh click" << "A" << "7\t8\n9\t10" << insert << shift
+                                                << "7|8/9|10" << "p/p" << "Вставлено ячеек: 4";
+    QTest::newRow("click on the current cell, a line break") << "second click" << "A" << "5\n6" << v << ctrl
+                                                              << "p|5/p|6" << "p/p" << "Вставлено ячеек: 2";
+    QTest::newRow("typed into, a tab") << "typed" << "A" << "3\t4\t5" << v << ctrl << "3|4/p|p" << "5/p"
+                                       << "Вставлено ячеек: 3";
+    QTest::newRow("F2, a lone carriage return") << "F2" << "B" << "1\r2" << v << ctrl << "p|p/p|p" << "1/2"
+                                                << "Вставлено ячеек: 2";
+    // Without a tab or a line break the text is the editor's own.
+    QTest::newRow("fresh window, one number") << "fresh click" << "A" << "2,5" << v << ctrl << "2,5|p/p|p"
+                                              << "p/p" << "";
+    QTest::newRow("typed into, one number") << "typed" << "A" << "25" << insert << shift << "925|p/p|p" << "p/p"
+                                            << "";
+}
+
+// Ctrl+V (or Shift+Insert) in an open cell editor with a block of cells on
+// the clipboard: the block lands as with the editor closed, one step to undo,
+// which brings back the cell's text from before the editor opened.
+void TestExchange::pasteIntoOpenEditor()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, table);
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, status);
+
+    fill("p");
+    form_->exchange()->undoStack().clear();
+    const QString before = snapshot();
+    showWindow();
+    TStringGrid *grid = table == "A" ? form_->StringGrid1 : form_->StringGrid2;
+    const auto click = [&](int col, int row) {
+        const QRect cell = grid->cellGeometry().cellRect(col, row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    if (opened == "fresh click") {
+        QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+        click(1, 1);
+    } else if (opened == "second click") {
+        click(2, 1);
+        QVERIFY(!grid->isEditorOpen());
+        click(2, 1);
+    } else if (opened == "typed") {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_9);
+    } else {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+    }
+    QVERIFY(grid->isEditorOpen());
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(form_->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(Layout(form_->StringGrid1, 1, 2, 2), a);
+    QCOMPARE(Layout(form_->StringGrid2, 0, 1, 2), b);
+    QCOMPARE(form_->statusLine()->text(), status);
+    QVERIFY(reports_.isEmpty());
+    if (status.isEmpty()) {
+        QVERIFY(grid->isEditorOpen());
+        QCOMPARE(form_->exchange()->undoStack().count(), 0);
+        return;
+    }
+    QVERIFY(!grid->isEditorOpen());
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+    QCOMPARE(form_->exchange()->undoStack().undoText(), "Вставка");
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(snapshot(), before);
 }
 
 void TestExchange::pasteRefusals_data()

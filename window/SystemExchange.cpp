@@ -115,6 +115,8 @@ void SystemExchange::bindGrid(TStringGrid *grid)
             [this, grid](int col, int row, const QString &before, const QString &after) {
                 recordEdit(grid, col, row, before, after);
             });
+    if (grid->editingEnabled())
+        grid->setEditorPasteHandler([this, grid] { pasteIntoEditor(grid); });
 }
 
 // Line edits keep their own Ctrl+Z and Ctrl+Y: they take these keys before shortcuts.
@@ -260,20 +262,46 @@ void SystemExchange::pasteClipboard(TStringGrid *grid)
         paste(grid, QString()); // says why, without asking the clipboard
         return;
     }
-    const ClipboardText clipboard = ReadClipboardText();
+    if (const std::optional<QString> text = clipboardText())
+        paste(grid, *text);
+}
+
+// A cell holds one number: a block of cells (a tab or a line break in the
+// text) goes into the tables at the editor's cell as if no editor were open,
+// the editor closed on the text its cell had before. Anything else is the
+// editor's own to paste.
+void SystemExchange::pasteIntoEditor(TStringGrid *grid)
+{
+    const std::optional<QString> text = clipboardText();
+    if (!text)
+        return;
+    if (text->contains(u'\t') || text->contains(u'\n') || text->contains(u'\r')) {
+        grid->cancelEditing();
+        grid->setCurrentCell(grid->col(), grid->row());
+        paste(grid, *text);
+        return;
+    }
+    if (QLineEdit *editor = grid->editor(); !text->isEmpty() || editor->hasSelectedText())
+        editor->insert(*text);
+}
+
+// The clipboard's text, or none when it cannot be had; the reason is shown then.
+std::optional<QString> SystemExchange::clipboardText()
+{
+    ClipboardText clipboard = ReadClipboardText();
     switch (clipboard.outcome) {
     case ClipboardText::NoAnswer:
         problem(QStringLiteral("Программа, владеющая буфером обмена, не ответила; ничего не вставлено."));
-        return;
+        return std::nullopt;
     case ClipboardText::TooLarge:
         problem(QStringLiteral("Текст в буфере обмена слишком велик: СЛАУ занимает не больше 1 МиБ; ничего не "
                                "вставлено."));
-        return;
+        return std::nullopt;
     case ClipboardText::Text:
     case ClipboardText::NoText:
         break;
     }
-    paste(grid, clipboard.text);
+    return std::move(clipboard.text);
 }
 
 bool SystemExchange::copy(TStringGrid *grid, Digits digits)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class StatusLine;
 class TStringGrid;
@@ -81,6 +82,8 @@ private:
     };
 
     void bindGrid(TStringGrid *grid);
+    void pasteIntoEditor(TStringGrid *grid);
+    std::optional<QString> clipboardText();
     void addShortcuts();
     void recordEdit(TStringGrid *grid, int col, int row, const QString &before, const QString &after);
     Landing land(TStringGrid *target, QPoint topLeft, int order, const Cells &cells) const;

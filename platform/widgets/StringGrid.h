@@ -76,6 +76,10 @@ public:
     QLineEdit *editor() const { return editor_.lineEdit(); }
     // Closes an open editor, keeping its text.
     void finishEditing();
+    // Closes an open editor, the cell back to the text it had when the editor opened.
+    void cancelEditing();
+    // What the paste keys do in the open editor, in place of the line edit's own paste.
+    void setEditorPasteHandler(std::function<void()> paste) { editor_.setPasteHandler(std::move(paste)); }
 
     // What a screen reader calls the open editor, given its cell's place
     // among the data cells, both counted from 1; no name when none is set.
