@@ -10,7 +10,7 @@ packages=(
   libbenchmark-dev libeigen3-dev
   xvfb xdotool x11-utils x11-apps openbox xclip
   dbus at-spi2-core python3-pyatspi
-  qt6-wayland
+  qt6-wayland qt6-translations-l10n
   desktop-file-utils appstream
   dpkg-dev lintian
 )

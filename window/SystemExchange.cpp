@@ -55,7 +55,7 @@ QString ProblemText(const QString &path, const SystemTextProblem &p)
     const QString file = Quoted(path);
     switch (p.kind) {
     case SystemTextProblem::Unreadable:
-        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.error ? FileErrorText(p.error) : p.reason);
+        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.error ? FileErrorText(p.error) : QStringLiteral("ошибка чтения"));
     case SystemTextProblem::NotRegularFile:
         return QStringLiteral("Файл %1: это не обычный файл, а %2.").arg(file, FileKindText(p.fileKind));
     case SystemTextProblem::NotUtf8:
