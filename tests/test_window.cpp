@@ -17,7 +17,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -48,6 +50,8 @@ private slots:
     void textsThatDoNotFitAreElided_data();
     void textsThatDoNotFitAreElided();
     void hoverShowsFullText();
+    void longToolTipsWrap_data();
+    void longToolTipsWrap();
     void solutionToolTipHasAllDigits();
     void resizeAndMaximizeHold();
     void tablesScrollTogether_data();
@@ -398,6 +402,46 @@ void TestWindow::hoverShowsFullText()
     hover(1, 2);
     QTRY_VERIFY(QToolTip::isVisible());
     QVERIFY(QToolTip::text().contains("&lt;b&gt;1&lt;/b&gt;234567890"));
+    QToolTip::hideText();
+}
+
+void TestWindow::longToolTipsWrap_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("400 digits") << QString(400, u'7');
+    QTest::newRow("numbers and blanks") << QString("-1,25E-7 ").repeated(45);
+    QTest::newRow("cut in the middle") << QString("12345").repeated(400);
+}
+
+// A tooltip longer than the screen is wide is shown in lines that fit it,
+// none of its text lost.
+void TestWindow::longToolTipsWrap()
+{
+    QFETCH(QString, text);
+
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    TStringGrid *grid = form_->StringGrid2;
+    grid->setCell(0, 1, text);
+    const QRect cell = grid->cellGeometry().cellRect(0, 1);
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    const QStringList lines = shown.toPlainText().split(u'\n');
+    QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.join(QString()), grid->cellToolTip(0, 1));
+    QWidget *label = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible())
+            label = top;
+    QVERIFY(label);
+    const QRect screen = label->screen()->availableGeometry();
+    QVERIFY2(label->width() <= screen.width(), qPrintable(QString::number(label->width())));
+    QVERIFY(screen.contains(label->geometry()));
     QToolTip::hideText();
 }
 
