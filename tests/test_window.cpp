@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Button.h"
+#include "Form.h"
 #include "Scaling.h"
 #include "StatusLine.h"
 #include "SystemExchange.h"
@@ -43,6 +44,10 @@ private slots:
     void layoutAtDesignedDensity();
     void scalingRule_data();
     void scalingRule();
+    void keptOnScreen_data();
+    void keptOnScreen();
+    void windowOpensOnScreen_data();
+    void windowOpensOnScreen();
     void layoutAtDensity_data();
     void layoutAtDensity();
     void textsFitAtDensity_data();
@@ -202,6 +207,79 @@ void TestWindow::scalingRule()
     QFETCH(int, textHeight);
     QFETCH(QRect, scaled);
     QCOMPARE(Scaling::ScaleBounds(designed, textHeight, 29), scaled);
+}
+
+void TestWindow::keptOnScreen_data()
+{
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("placed");
+
+    const QRect at96(290, 259, 812, 612), at168(290, 259, 1421, 1071), at192(290, 259, 1624, 1224);
+    QTest::newRow("96, room to spare") << at96 << QRect(0, 0, 1920, 1080) << at96;
+    QTest::newRow("96, just room") << at96 << QRect(0, 0, 1102, 871) << at96;
+    QTest::newRow("96, one pixel short each way") << at96 << QRect(0, 0, 1101, 870) << QRect(289, 258, 812, 612);
+    QTest::newRow("96 on 1024 x 768") << at96 << QRect(0, 0, 1024, 768) << QRect(212, 156, 812, 612);
+    QTest::newRow("96 on 812 x 612") << at96 << QRect(0, 0, 812, 612) << QRect(0, 0, 812, 612);
+    QTest::newRow("96, a panel on top") << at96 << QRect(0, 32, 1024, 736) << QRect(212, 156, 812, 612);
+    QTest::newRow("96, a panel on the left") << at96 << QRect(300, 0, 1300, 1000) << QRect(300, 259, 812, 612);
+    QTest::newRow("168 on 1600 x 1200") << at168 << QRect(0, 0, 1600, 1200) << QRect(179, 129, 1421, 1071);
+    QTest::newRow("192 on 1600 x 1200") << at192 << QRect(0, 0, 1600, 1200) << QRect(0, 0, 1600, 1200);
+    QTest::newRow("192, too wide only") << at192 << QRect(0, 0, 1600, 1600) << QRect(0, 259, 1600, 1224);
+    QTest::newRow("a screen to the right") << at96 << QRect(2560, 0, 1024, 768) << QRect(2560, 156, 812, 612);
+}
+
+void TestWindow::keptOnScreen()
+{
+    QFETCH(QRect, outer);
+    QFETCH(QRect, available);
+    QFETCH(QRect, placed);
+    QCOMPARE(Scaling::KeptInside(outer, available), placed);
+}
+
+void TestWindow::windowOpensOnScreen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("density");
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("large, 96") << "large" << 96 << QRect(290, 259, 812, 612) << false;
+    QTest::newRow("large, 192") << "large" << 192 << QRect(290, 259, 1624, 1224) << false;
+    QTest::newRow("small, 96") << "small" << 96 << QRect(2560, 156, 812, 612) << false;
+    QTest::newRow("small, 120") << "small" << 120 << QRect(2560, 3, 1015, 765) << false;
+    QTest::newRow("small, 144") << "small" << 144 << QRect(2560, 0, 1024, 768) << true;
+}
+
+// A real window, laid out as the main window is, opens inside the screen it
+// is on; only where it is cut to the screen does its client area scroll.
+void TestWindow::windowOpensOnScreen()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, density);
+    QFETCH(QRect, outer);
+    QFETCH(bool, scrolls);
+
+    QScreen *target = nullptr;
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->name() == screen)
+            target = s;
+    QVERIFY2(target, "the tests' two screens are set up by their offscreen configuration");
+    TForm form;
+    form.setScreen(target);
+    form.setStoredGeometry(QRect(290, 259, 812, 612));
+    QFont font = form.font();
+    font.setPixelSize(24);
+    form.setDesignedFont(font, QFontMetrics(font).height());
+    auto *content = new QWidget(form.clientArea());
+    const TForm::Placement layout[] = {{content, {8, 8, 729, 549}}};
+    form.placeControls(layout, density);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.frameGeometry(), outer);
+    QVERIFY(target->availableGeometry().contains(form.frameGeometry()));
+    const QScrollArea *area = form.findChild<QScrollArea *>();
+    QCOMPARE(area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0, scrolls);
 }
 
 // The window, its cells and its font grow with the density; the controls by
@@ -410,7 +488,7 @@ void TestWindow::longToolTipsWrap_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("400 digits") << QString(400, u'7');
-    QTest::newRow("numbers and blanks") << QString("-1,25E-7 ").repeated(45);
+    QTest::newRow("numbers and blanks") << QString("-1,25E-7 ").repeated(90);
     QTest::newRow("cut in the middle") << QString("12345").repeated(400);
 }
 

@@ -69,8 +69,13 @@ void TForm::placeControls(std::span<const Placement> layout, int density)
         extent |= p.control->geometry();
     }
     client_->resize(extent.right() + 1, extent.bottom() + 1);
-    // The window grows with the text, so that the controls fit it as they do at the designed density.
-    outerSize_ = fittedSize_ = Scaling::ToDensity(storedGeometry_.size(), density);
+    // The window grows with the text, so that the controls fit it as they do
+    // at the designed density, but stays on the screen: moved as far as
+    // needed, and no larger than the screen (the client area scrolls then).
+    const QRect outer(storedGeometry_.topLeft(), Scaling::ToDensity(storedGeometry_.size(), density));
+    const QRect placed = Scaling::KeptInside(outer, screen()->availableGeometry());
+    outerSize_ = fittedSize_ = placed.size();
+    move(placed.topLeft());
     resize(outerSize_);
 }
 
