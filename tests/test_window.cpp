@@ -54,6 +54,8 @@ private slots:
     void textsFitAtDensity();
     void textsThatDoNotFitAreElided_data();
     void textsThatDoNotFitAreElided();
+    void textsDrawnSmaller_data();
+    void textsDrawnSmaller();
     void hoverShowsFullText();
     void longToolTipsWrap_data();
     void longToolTipsWrap();
@@ -414,17 +416,27 @@ void TestWindow::textsThatDoNotFitAreElided_data()
     QTest::addColumn<int>("col");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("exponent"); // kept at the end when the digits before it are cut
 
-    QTest::newRow("long coefficient in A") << 96 << "A" << 1 << 1 << "123456789012345678901234567890";
-    QTest::newRow("long right-hand side in B") << 144 << "B" << 0 << 2 << "-0.000000000000000000000001";
-    QTest::newRow("smallest exponent in X") << 96 << "X" << 0 << 1 << "-1.23457E-4950";
-    QTest::newRow("seven integer digits in X") << 96 << "X" << 0 << 2 << "-599998.0000";
-    QTest::newRow("wide letters in a fixed cell") << 120 << "A" << 0 << 0 << "WWWWWWWWW";
-    QTest::newRow("astral characters") << 192 << "B" << 0 << 1 << QString("𝟘").repeated(40);
-    QTest::newRow("a megabyte") << 96 << "A" << 2 << 2 << QString(1 << 20, u'7');
+    QTest::newRow("long coefficient in A") << 96 << "A" << 1 << 1 << "123456789012345678901234567890" << "";
+    QTest::newRow("long right-hand side in B") << 144 << "B" << 0 << 2 << "-0.000000000000000000000001" << "";
+    QTest::newRow("wide letters in a fixed cell") << 120 << "A" << 0 << 0 << "WWWWWWWWW" << "";
+    QTest::newRow("astral characters") << 192 << "B" << 0 << 1 << QString("𝟘").repeated(40) << "";
+    QTest::newRow("a megabyte") << 96 << "A" << 2 << 2 << QString(1 << 20, u'7') << "";
+    QTest::newRow("smallest exponent in X") << 96 << "X" << 0 << 1 << "-1.23457E-4950" << "E-4950";
+    QTest::newRow("smallest exponent in X, 192") << 192 << "X" << 0 << 2 << "-1.23457E-4950" << "E-4950";
+    QTest::newRow("a comma, an exponent's sign") << 120 << "X" << 0 << 3 << "-123456789,25e+300" << "e+300";
+    QTest::newRow("a separator before the cut") << 96 << "X" << 0 << 1 << "-1.23456789012345E-4950" << "E-4950";
+    // Too narrow for a digit before the exponent: cut on the right.
+    QTest::newRow("a huge number in A") << 96 << "A" << 1 << 1 << "9.22337E18" << "";
+    QTest::newRow("smallest exponent in A") << 192 << "A" << 3 << 2 << "-1.23457E-4950" << "";
+    QTest::newRow("no digit before the exponent fits") << 96 << "A" << 1 << 1 << "-1.5E-4000000000000" << "";
+    QTest::newRow("letters before an exponent") << 96 << "A" << 1 << 1 << "abcdefghE10" << "";
 }
 
-// Never cut silently: a text that does not fit ends in "…" within its cell.
+// Never cut silently: a text that does not fit even at three quarters of the
+// table's font is drawn at that size with "…" within its cell; a number
+// keeps its sign, its first digits and its exponent.
 void TestWindow::textsThatDoNotFitAreElided()
 {
     QFETCH(int, density);
@@ -432,16 +444,25 @@ void TestWindow::textsThatDoNotFitAreElided()
     QFETCH(int, col);
     QFETCH(int, row);
     QFETCH(QString, text);
+    QFETCH(QString, exponent);
 
     TForm1 f(density);
     TStringGrid *grid = table == "A" ? f.StringGrid1 : table == "B" ? f.StringGrid2 : f.StringGrid3;
     grid->setCell(col, row, text);
-    const QString shown = grid->shownText(col, row);
-    QVERIFY(shown.endsWith(u'…'));
-    QVERIFY(shown.size() > 1);
-    QVERIFY(text.startsWith(shown.chopped(1)));
-    QVERIFY(shown.isValidUtf16());
-    QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(shown) + 4 <= grid->defaultColWidth());
+    const TStringGrid::ShownText shown = grid->shownCell(col, row);
+    QCOMPARE(grid->shownText(col, row), shown.text);
+    const int full = QFontInfo(grid->font()).pixelSize();
+    QCOMPARE(QFontInfo(shown.font).pixelSize(), (3 * full + 3) / 4);
+    QCOMPARE(shown.font.family(), grid->font().family());
+    QVERIFY(shown.text.isValidUtf16());
+    QVERIFY2(QFontMetrics(shown.font).horizontalAdvance(shown.text) + 4 <= grid->defaultColWidth(),
+             qPrintable(shown.text));
+    QVERIFY2(shown.text.endsWith(exponent), qPrintable(shown.text));
+    const QString kept = shown.text.chopped(exponent.size());
+    QVERIFY2(kept.endsWith(u'…') && kept.size() > 1, qPrintable(shown.text));
+    QVERIFY(text.startsWith(kept.chopped(1)));
+    if (!exponent.isEmpty())
+        QVERIFY2(kept.chopped(1).back().isDigit(), qPrintable(shown.text));
 
     const QString tip = grid->cellToolTip(col, row);
     if (text.size() <= 1000) {
@@ -452,6 +473,47 @@ void TestWindow::textsThatDoNotFitAreElided()
         QCOMPARE(tip.indexOf(u'…'), 500);
         QVERIFY(text.startsWith(tip.left(500)) && text.endsWith(tip.mid(501)));
     }
+}
+
+void TestWindow::textsDrawnSmaller_data()
+{
+    QTest::addColumn<int>("density");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("seven integer digits in X") << 96 << "X" << "-599998.0000";
+    QTest::newRow("a huge result in X") << 168 << "X" << "-1.84467E19";
+    QTest::newRow("a typed number in A") << 96 << "A" << "12345";
+    QTest::newRow("a word in B") << 192 << "B" << "слово";
+}
+
+// A text a little too wide for its cell is drawn whole in the largest
+// smaller size of the table's face that holds it, not below three quarters;
+// with no tooltip, as nothing is hidden.
+void TestWindow::textsDrawnSmaller()
+{
+    QFETCH(int, density);
+    QFETCH(QString, table);
+    QFETCH(QString, text);
+
+    TForm1 f(density);
+    TStringGrid *grid = table == "A" ? f.StringGrid1 : table == "B" ? f.StringGrid2 : f.StringGrid3;
+    const int col = grid->fixedCols();
+    grid->setCell(col, 1, text);
+    const int room = grid->defaultColWidth() - 4;
+    QVERIFY2(QFontMetrics(grid->font()).horizontalAdvance(text) > room, "the text must not fit at full size");
+    const TStringGrid::ShownText shown = grid->shownCell(col, 1);
+    QCOMPARE(shown.text, text);
+    QCOMPARE(shown.font.family(), grid->font().family());
+    const int full = QFontInfo(grid->font()).pixelSize();
+    const int size = QFontInfo(shown.font).pixelSize();
+    QVERIFY2(size < full && 4 * size >= 3 * full, qPrintable(QString::number(size)));
+    QVERIFY(QFontMetrics(shown.font).horizontalAdvance(text) <= room);
+    QFont larger = grid->font();
+    larger.setPixelSize(size + 1);
+    QVERIFY(QFontMetrics(larger).horizontalAdvance(text) > room);
+    if (table != "X")
+        QCOMPARE(grid->cellToolTip(col, 1), QString());
 }
 
 void TestWindow::hoverShowsFullText()
@@ -548,8 +610,8 @@ void TestWindow::solutionToolTipHasAllDigits()
     TypeSystem(*form_, {{"1", "0"}, {"0", "3"}}, {"-18446744073709551616", "1"}); // -2^64 and 1/3
     form_->Button2->click();
     QCOMPARE(x->cell(0, 1), "-1.84467E19");
-    QVERIFY(x->shownText(0, 1).endsWith(u'…'));
-    QCOMPARE(x->cellToolTip(0, 1), "-1.84467E19\n-1.84467440737095516160E19");
+    QCOMPARE(x->shownText(0, 1), "-1.84467E19"); // whole, drawn smaller
+    QCOMPARE(x->cellToolTip(0, 1), "-1.84467440737095516160E19");
     QCOMPARE(x->cellToolTip(0, 2), "3.33333333333333333342E-1");
 }
 

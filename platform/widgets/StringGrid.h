@@ -4,12 +4,15 @@
 #include "GridGeometry.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 
@@ -90,9 +93,16 @@ public:
     bool headerNumbers() const { return headerNumbers_; }
     void setHeaderNumbers(bool on);
 
-    // The text a cell is drawn with: its own, or its number, elided with "…"
-    // when it does not fit the cell.
-    QString shownText(int col, int row) const;
+    // How a cell's text is drawn: its own text, or its number; one that does
+    // not fit is drawn smaller, down to three quarters of the table's font,
+    // and only then elided with "…" (a number with an exponent keeps the
+    // exponent, cut in its digits; anything else is cut on the right).
+    struct ShownText {
+        QString text;
+        QFont font;
+    };
+    ShownText shownCell(int col, int row) const;
+    QString shownText(int col, int row) const { return shownCell(col, row).text; }
     // What hovering over a cell shows: its full text when that is elided,
     // then whatever the provider adds for the cell.
     QString cellToolTip(int col, int row) const;
@@ -170,4 +180,14 @@ private:
 
     bool headerNumbers_ = false;
     std::function<QString(int col, int row)> toolTipProvider_;
+
+    // The table's font in each smaller pixel size a text may be drawn in,
+    // largest first; made again when the font changes.
+    struct SmallerFont {
+        QFont font;
+        QFontMetrics metrics;
+    };
+    mutable QFont smallerOf_;
+    mutable std::vector<SmallerFont> smaller_;
+    const std::vector<SmallerFont> &smallerFonts() const;
 };
