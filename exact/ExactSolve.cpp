@@ -98,18 +98,33 @@ Fraction FractionOfRational(const fmpq *value)
     return {DecimalOf(fmpq_numref(value)), DecimalOf(fmpq_denref(value))};
 }
 
+// numerator / denominator in lowest terms, the denominator made positive.
+// The greatest common divisor, the divisions and the two conversions to
+// decimal are the longest single operations on long numbers, so the flag is
+// checked between them.
+Fraction Reduced(const fmpz *numerator, const fmpz *denominator, const std::atomic<bool> &cancel)
+{
+    Integer g, p, q;
+    CheckCancel(cancel);
+    fmpz_gcd(g.get(), numerator, denominator);
+    if (fmpz_sgn(denominator) < 0)
+        fmpz_neg(g.get(), g.get());
+    CheckCancel(cancel);
+    fmpz_divexact(p.get(), numerator, g.get());
+    CheckCancel(cancel);
+    fmpz_divexact(q.get(), denominator, g.get());
+    CheckCancel(cancel);
+    Fraction f;
+    f.numerator = DecimalOf(p.get());
+    CheckCancel(cancel);
+    f.denominator = DecimalOf(q.get());
+    return f;
+}
+
 void SetInteger(fmpz *target, const std::string &digits)
 {
     if (fmpz_set_str(target, digits.c_str(), 10) != 0)
         throw std::invalid_argument("not a decimal integer: " + digits);
-}
-
-// A fraction's value; it is taken to be in lowest terms, as every Fraction is.
-void SetRational(fmpq *target, const Fraction &value)
-{
-    SetInteger(fmpq_numref(target), value.numerator);
-    SetInteger(fmpq_denref(target), value.denominator);
-    fmpq_canonicalise(target);
 }
 
 // 10^power, power ≥ 0.
@@ -282,7 +297,6 @@ std::vector<std::vector<Fraction>> ReducedForm(IntegerMatrix &u, int rows, int c
     for (int i = 0; i < r; ++i)
         y.push_back(std::make_unique<Integer>());
     Integer t;
-    Rational q;
     for (int j = 0; j < columns; ++j) {
         if (isPivot[j])
             continue;
@@ -299,13 +313,8 @@ std::vector<std::vector<Fraction>> ReducedForm(IntegerMatrix &u, int rows, int c
             }
             fmpz_divexact(y[i]->get(), t.get(), u.at(i, pivots[i]));
         }
-        for (int i = 0; i < last; ++i) {
-            CheckCancel(cancel);
-            fmpz_set(fmpq_numref(q.get()), y[i]->get());
-            fmpz_set(fmpq_denref(q.get()), d);
-            fmpq_canonicalise(q.get());
-            rref[i][j] = FractionOfRational(q.get());
-        }
+        for (int i = 0; i < last; ++i)
+            rref[i][j] = Reduced(y[i]->get(), d, cancel);
     }
     return rref;
 }
@@ -385,6 +394,88 @@ std::vector<std::vector<Fraction>> FractionsOf(RationalMatrix &m, const std::ato
     return rows;
 }
 
+// A finite extended value as numerator / 2^k (not reduced): its 64-bit
+// significand and a power of two.
+void SetExtended(fmpz *numerator, fmpz *denominator, long double value)
+{
+    if (!std::isfinite(value))
+        throw std::invalid_argument("only a finite value has an exact fraction");
+    fmpz_one(denominator);
+    if (value == 0) {
+        fmpz_zero(numerator);
+        return;
+    }
+    int exponent = 0;
+    const long double mantissa = std::frexp(std::fabs(value), &exponent); // in [0.5, 1)
+    fmpz_set_ui(numerator, static_cast<ulong>(std::ldexp(mantissa, 64)));
+    if (value < 0)
+        fmpz_neg(numerator, numerator);
+    const slong shift = slong(exponent) - 64;
+    if (shift >= 0)
+        fmpz_mul_2exp(numerator, numerator, ulong(shift));
+    else
+        fmpz_mul_2exp(denominator, denominator, ulong(-shift));
+}
+
+// p / r for p ≥ 0 and r > 0, not necessarily in lowest terms, rounded half
+// away from zero to `digits` significant digits.
+SignificantDecimal SignificantOf(const fmpz *p, const fmpz *r, int digits, bool negative,
+                                 const std::atomic<bool> &cancel)
+{
+    if (digits < 1)
+        throw std::invalid_argument("at least one significant digit");
+    SignificantDecimal result;
+    if (fmpz_is_zero(p))
+        return result;
+    result.negative = negative;
+
+    // 10^E ≤ p/r < 10^(E+1); the decimal lengths of p and r put E within two
+    // of their difference.
+    Integer lhs, rhs, power;
+    auto atLeastPower = [&](slong e) { // p/r ≥ 10^e
+        CheckCancel(cancel);
+        SetPowerOfTen(power.get(), e < 0 ? -e : e);
+        if (e >= 0) {
+            fmpz_set(lhs.get(), p);
+            fmpz_mul(rhs.get(), r, power.get());
+        } else {
+            fmpz_mul(lhs.get(), p, power.get());
+            fmpz_set(rhs.get(), r);
+        }
+        return fmpz_cmp(lhs.get(), rhs.get()) >= 0;
+    };
+    slong e = slong(fmpz_sizeinbase(p, 10)) - slong(fmpz_sizeinbase(r, 10));
+    while (!atLeastPower(e))
+        --e;
+    while (atLeastPower(e + 1))
+        ++e;
+
+    // N = round(p/r × 10^(digits − 1 − E)), half up: floor((2·num + den) / (2·den)).
+    const slong shift = digits - 1 - e;
+    SetPowerOfTen(power.get(), shift < 0 ? -shift : shift);
+    Integer num, den, n;
+    if (shift >= 0) {
+        fmpz_mul(num.get(), p, power.get());
+        fmpz_set(den.get(), r);
+    } else {
+        fmpz_set(num.get(), p);
+        fmpz_mul(den.get(), r, power.get());
+    }
+    fmpz_mul_2exp(num.get(), num.get(), 1);
+    fmpz_add(num.get(), num.get(), den.get());
+    fmpz_mul_2exp(den.get(), den.get(), 1);
+    CheckCancel(cancel);
+    fmpz_fdiv_q(n.get(), num.get(), den.get());
+    std::string text = DecimalOf(n.get());
+    if (int(text.size()) > digits) { // carried into a new digit: 99.6 → 100
+        text.resize(std::size_t(digits));
+        ++e;
+    }
+    result.digits = text;
+    result.exponent = int(e);
+    return result;
+}
+
 } // namespace
 
 std::string Fraction::Text() const
@@ -448,81 +539,20 @@ ExactSolution SolveExactly(const ExactSystem &system, const std::atomic<bool> &c
 
 Fraction FractionOf(long double value)
 {
-    if (!std::isfinite(value))
-        throw std::invalid_argument("only a finite value has an exact fraction");
-    Rational q;
-    if (value != 0) {
-        int exponent = 0;
-        const long double mantissa = std::frexp(std::fabs(value), &exponent); // in [0.5, 1)
-        fmpz_set_ui(fmpq_numref(q.get()), static_cast<ulong>(std::ldexp(mantissa, 64)));
-        if (value < 0)
-            fmpz_neg(fmpq_numref(q.get()), fmpq_numref(q.get()));
-        const slong shift = slong(exponent) - 64;
-        if (shift >= 0)
-            fmpq_mul_2exp(q.get(), q.get(), ulong(shift));
-        else
-            fmpq_div_2exp(q.get(), q.get(), ulong(-shift));
-    }
-    return FractionOfRational(q.get());
+    Integer numerator, denominator;
+    SetExtended(numerator.get(), denominator.get(), value);
+    return Reduced(numerator.get(), denominator.get(), NeverCancelled);
 }
 
 SignificantDecimal Significant(const Fraction &value, int digits)
 {
-    if (digits < 1)
-        throw std::invalid_argument("at least one significant digit");
-    Rational q;
-    SetRational(q.get(), value);
-    SignificantDecimal result;
-    if (fmpq_is_zero(q.get()))
-        return result;
-    result.negative = fmpq_sgn(q.get()) < 0;
-    fmpq_abs(q.get(), q.get());
-
-    // 10^E ≤ q < 10^(E+1); the decimal lengths of numerator and denominator
-    // put E within two of their difference.
-    const fmpz *p = fmpq_numref(q.get());
-    const fmpz *r = fmpq_denref(q.get());
-    Integer lhs, rhs, power;
-    auto atLeastPower = [&](slong e) { // q ≥ 10^e
-        SetPowerOfTen(power.get(), e < 0 ? -e : e);
-        if (e >= 0) {
-            fmpz_set(lhs.get(), p);
-            fmpz_mul(rhs.get(), r, power.get());
-        } else {
-            fmpz_mul(lhs.get(), p, power.get());
-            fmpz_set(rhs.get(), r);
-        }
-        return fmpz_cmp(lhs.get(), rhs.get()) >= 0;
-    };
-    slong e = slong(fmpz_sizeinbase(p, 10)) - slong(fmpz_sizeinbase(r, 10));
-    while (!atLeastPower(e))
-        --e;
-    while (atLeastPower(e + 1))
-        ++e;
-
-    // N = round(q × 10^(digits − 1 − E)), half up: floor((2·num + den) / (2·den)).
-    const slong shift = digits - 1 - e;
-    SetPowerOfTen(power.get(), shift < 0 ? -shift : shift);
-    Integer num, den, n;
-    if (shift >= 0) {
-        fmpz_mul(num.get(), p, power.get());
-        fmpz_set(den.get(), r);
-    } else {
-        fmpz_set(num.get(), p);
-        fmpz_mul(den.get(), r, power.get());
-    }
-    fmpz_mul_2exp(num.get(), num.get(), 1);
-    fmpz_add(num.get(), num.get(), den.get());
-    fmpz_mul_2exp(den.get(), den.get(), 1);
-    fmpz_fdiv_q(n.get(), num.get(), den.get());
-    std::string text = DecimalOf(n.get());
-    if (int(text.size()) > digits) { // carried into a new digit: 99.6 → 100
-        text.resize(std::size_t(digits));
-        ++e;
-    }
-    result.digits = text;
-    result.exponent = int(e);
-    return result;
+    Integer p, r;
+    SetInteger(p.get(), value.numerator);
+    SetInteger(r.get(), value.denominator);
+    const bool negative = fmpz_sgn(p.get()) * fmpz_sgn(r.get()) < 0;
+    fmpz_abs(p.get(), p.get());
+    fmpz_abs(r.get(), r.get());
+    return SignificantOf(p.get(), r.get(), digits, negative, NeverCancelled);
 }
 
 std::u16string SignificantDecimal::Text(char16_t separator) const
@@ -544,31 +574,53 @@ std::u16string SignificantDecimal::Text(char16_t separator) const
     return text;
 }
 
-ExactError TrueError(const std::vector<Fraction> &exact, const std::vector<long double> &values)
+ExactError TrueError(const std::vector<Fraction> &exact, const std::vector<long double> &values,
+                     const std::atomic<bool> &cancel)
 {
     if (exact.size() != values.size())
         throw std::invalid_argument("as many values as exact unknowns");
-    Rational x, v, largestDifference, largestValue;
+    // Every quotient is kept as a numerator and a positive denominator, not
+    // reduced: comparing and dividing them needs products only.
+    Integer p, q, vn, vd, dn, dd, t1, t2;
+    Integer differenceNum, differenceDen(1), valueNum, valueDen(1);
     for (std::size_t i = 0; i < exact.size(); ++i) {
-        SetRational(x.get(), exact[i]);
-        SetRational(v.get(), FractionOf(values[i]));
-        fmpq_sub(v.get(), v.get(), x.get());
-        fmpq_abs(v.get(), v.get());
-        fmpq_abs(x.get(), x.get());
-        if (fmpq_cmp(v.get(), largestDifference.get()) > 0)
-            fmpq_set(largestDifference.get(), v.get());
-        if (fmpq_cmp(x.get(), largestValue.get()) > 0)
-            fmpq_set(largestValue.get(), x.get());
+        CheckCancel(cancel);
+        SetInteger(p.get(), exact[i].numerator);
+        SetInteger(q.get(), exact[i].denominator);
+        SetExtended(vn.get(), vd.get(), values[i]);
+        CheckCancel(cancel);
+        fmpz_mul(dn.get(), vn.get(), q.get());
+        fmpz_submul(dn.get(), p.get(), vd.get());
+        fmpz_abs(dn.get(), dn.get());
+        fmpz_mul(dd.get(), vd.get(), q.get());
+        CheckCancel(cancel);
+        fmpz_mul(t1.get(), dn.get(), differenceDen.get());
+        fmpz_mul(t2.get(), differenceNum.get(), dd.get());
+        if (fmpz_cmp(t1.get(), t2.get()) > 0) {
+            fmpz_swap(differenceNum.get(), dn.get());
+            fmpz_swap(differenceDen.get(), dd.get());
+        }
+        CheckCancel(cancel);
+        fmpz_abs(p.get(), p.get());
+        fmpz_mul(t1.get(), p.get(), valueDen.get());
+        fmpz_mul(t2.get(), valueNum.get(), q.get());
+        if (fmpz_cmp(t1.get(), t2.get()) > 0) {
+            fmpz_swap(valueNum.get(), p.get());
+            fmpz_swap(valueDen.get(), q.get());
+        }
     }
     ExactError error;
-    if (fmpq_is_zero(largestDifference.get()))
+    if (fmpz_is_zero(differenceNum.get()))
         return error;
-    if (fmpq_is_zero(largestValue.get())) {
+    if (fmpz_is_zero(valueNum.get())) {
         error.infinite = true;
         return error;
     }
-    fmpq_div(v.get(), largestDifference.get(), largestValue.get());
-    error.relative = Significant(FractionOfRational(v.get()), 2);
+    CheckCancel(cancel);
+    fmpz_mul(t1.get(), differenceNum.get(), valueDen.get());
+    CheckCancel(cancel);
+    fmpz_mul(t2.get(), differenceDen.get(), valueNum.get());
+    error.relative = SignificantOf(t1.get(), t2.get(), 2, false, cancel);
     return error;
 }
 

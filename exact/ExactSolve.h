@@ -133,7 +133,8 @@ struct ExactError {
     SignificantDecimal relative;
 };
 
-ExactError TrueError(const std::vector<Fraction> &exact, const std::vector<long double> &values);
+ExactError TrueError(const std::vector<Fraction> &exact, const std::vector<long double> &values,
+                     const std::atomic<bool> &cancel = NeverCancelled);
 
 // One step k of the 80-bit solve's elimination applied to the exact values:
 // the pivot is the largest magnitude in column k from row k down, the first
