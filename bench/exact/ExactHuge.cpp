@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -67,11 +68,19 @@ int main()
                 before / 1024.0);
 
     std::vector<double> latencies;
-    for (double fraction : {0.02, 0.25, 0.5, 0.75, 0.95}) {
+    // Denser near the end, where the solution is reduced to lowest terms by the
+    // longest single operations (greatest common divisors of long numbers).
+    for (double fraction : {0.02, 0.25, 0.5, 0.75, 0.85, 0.9, 0.93, 0.96, 0.98}) {
         const double latency = CancelLatency(system, fraction * solve);
+        if (latency < 0) {
+            std::printf("  cancel at %3.0f %% of the solve  (the solve had ended)\n", fraction * 100);
+            continue;
+        }
         std::printf("  cancel at %3.0f %% of the solve  %8.1f ms to return\n", fraction * 100, latency * 1000);
         latencies.push_back(latency);
     }
-    std::printf("  cancel to return, median     %8.1f ms\n", Median(latencies) * 1000);
+    if (!latencies.empty())
+        std::printf("  cancel to return, median     %8.1f ms, longest %.1f ms\n", Median(latencies) * 1000,
+                    *std::max_element(latencies.begin(), latencies.end()) * 1000);
     return 0;
 }
