@@ -60,7 +60,10 @@ done
 # must say so in Depends (dpkg-shlibdeps finds it from the program's NEEDED).
 needs_flint=no
 for program in "$unpacked"/usr/bin/*; do
-    objdump -p "$program" 2>/dev/null | grep -qE 'NEEDED +libflint\.so' && needs_flint=yes
+    # grep reads to the end (no -q), so that objdump never dies of a closed pipe under pipefail.
+    if objdump -p "$program" 2>/dev/null | grep -E 'NEEDED +libflint\.so' >/dev/null; then
+        needs_flint=yes
+    fi
 done
 if [ "$needs_flint" = yes ]; then
     names_flint() { [[ ", $depends" == *", libflint"* ]]; }
