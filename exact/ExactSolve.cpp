@@ -78,6 +78,16 @@ private:
     fmpq_mat_t m_;
 };
 
+// FLINT keeps a cache of its integers for each thread, which a thread that
+// ends would leave behind; the window runs the engine on worker threads, so
+// every call hands the cache back as it returns, by value or by exception.
+struct ThreadCacheReleased {
+    ThreadCacheReleased() = default;
+    ThreadCacheReleased(const ThreadCacheReleased &) = delete;
+    ThreadCacheReleased &operator=(const ThreadCacheReleased &) = delete;
+    ~ThreadCacheReleased() { flint_cleanup(); }
+};
+
 void CheckCancel(const std::atomic<bool> &cancel)
 {
     if (cancel.load(std::memory_order_relaxed))
@@ -532,6 +542,7 @@ ExactSystem ReadExactSystem(int order, const std::function<std::u16string(int ro
 
 ExactSolution SolveExactly(const ExactSystem &system, const std::atomic<bool> &cancel)
 {
+    const ThreadCacheReleased released;
     CheckOrder(system);
     CheckSize(system);
     return SolveCleared(system, cancel);
@@ -539,6 +550,7 @@ ExactSolution SolveExactly(const ExactSystem &system, const std::atomic<bool> &c
 
 Fraction FractionOf(long double value)
 {
+    const ThreadCacheReleased released;
     Integer numerator, denominator;
     SetExtended(numerator.get(), denominator.get(), value);
     return Reduced(numerator.get(), denominator.get(), NeverCancelled);
@@ -546,6 +558,7 @@ Fraction FractionOf(long double value)
 
 SignificantDecimal Significant(const Fraction &value, int digits)
 {
+    const ThreadCacheReleased released;
     Integer p, r;
     SetInteger(p.get(), value.numerator);
     SetInteger(r.get(), value.denominator);
@@ -577,6 +590,7 @@ std::u16string SignificantDecimal::Text(char16_t separator) const
 ExactError TrueError(const std::vector<Fraction> &exact, const std::vector<long double> &values,
                      const std::atomic<bool> &cancel)
 {
+    const ThreadCacheReleased released;
     if (exact.size() != values.size())
         throw std::invalid_argument("as many values as exact unknowns");
     // Every quotient is kept as a numerator and a positive denominator, not
@@ -627,6 +641,7 @@ ExactError TrueError(const std::vector<Fraction> &exact, const std::vector<long 
 ExactElimination EliminateExactly(const ExactSystem &system, const std::function<void(const ExactStep &)> &onStep,
                                   const std::atomic<bool> &cancel)
 {
+    const ThreadCacheReleased released;
     CheckOrder(system);
     CheckSize(system);
     const int n = system.order;
