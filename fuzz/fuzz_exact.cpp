@@ -2,20 +2,18 @@
 #include "Exceptions.h"
 #include "FuzzInput.h"
 #include "NumberText.h"
+#include "TestSupport.h"
 
 #include <flint/fmpq.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <locale.h>
 #include <optional>
 #include <string>
 
 namespace {
-
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
 // The value nearest to a decimal text, from the C library under the C locale.
 long double Nearest(const std::string &text)
