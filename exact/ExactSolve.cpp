@@ -294,7 +294,7 @@ std::vector<std::vector<Fraction>> ReducedForm(IntegerMatrix &u, int rows, int c
     std::vector<std::vector<Fraction>> rref(static_cast<std::size_t>(rows),
                                             std::vector<Fraction>(static_cast<std::size_t>(columns)));
     for (int i = 0; i < r; ++i)
-        rref[i][pivots[i]].numerator = "1";
+        rref[i][pivots[i]] = Fraction{"1", "1"};
     if (r == 0)
         return rref;
 
@@ -367,7 +367,7 @@ ExactSolution SolveCleared(const ExactSystem &system, const std::atomic<bool> &c
         if (isPivot[f])
             continue;
         std::vector<Fraction> v(static_cast<std::size_t>(n));
-        v[f].numerator = "1";
+        v[f] = Fraction{"1", "1"};
         for (int i = 0; i < s.rankA; ++i)
             v[pivots[i]] = Negated(s.rref[i][f]);
         s.freeUnknowns.push_back(f + 1);

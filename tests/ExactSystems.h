@@ -34,7 +34,8 @@ inline SystemTextTable TenDigitSystem(int order, std::uint64_t seed, int low, in
         for (int i = 0; i < 9; ++i)
             t += char('0' + random() % 10);
         const int e = low + int(random() % std::uint64_t(high - low + 1));
-        t += "E" + std::to_string(bothSigns && random() % 2 ? -e : e);
+        t += 'E';
+        t += std::to_string(bothSigns && random() % 2 ? -e : e);
         return std::u16string(t.begin(), t.end());
     };
     SystemTextTable s;
