@@ -37,6 +37,8 @@ public:
             {"BM_GaussSolve/30", "BM_EigenPartialPivLU/30"},
             {"BM_GaussSolve/10", "BM_PlainGauss/10"},
             {"BM_GaussSolve/10", "BM_EigenPartialPivLU/10"},
+            {"BM_RecordSolve/30", "BM_GaussSolve/30"},
+            {"BM_RecordSolve/10", "BM_GaussSolve/10"},
             {"BM_SolutionCheck/30", "BM_Button2Click30"},
             {"BM_SolutionCheck/30", "BM_GaussSolve/30"},
             {"BM_CoefficientFromText", "BM_strtold"},

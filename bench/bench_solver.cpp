@@ -1,5 +1,6 @@
 #include "SolutionCheck.h"
-#include "SolutionCheckText.h"
+#include "SolveStatusText.h"
+#include "SolveRecord.h"
 #include "biblio.h"
 
 #include <Eigen/Dense>
@@ -106,9 +107,22 @@ void BM_SolutionCheck(benchmark::State &state)
     }
 }
 
+// The record of a solve, made again on demand: the same loops with every
+// operation tested, and every step kept.
+void BM_RecordSolve(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const System s = RandomSystem(n);
+    for (auto _ : state) {
+        SolveRecord record = RecordSolve(s.A, s.B, n);
+        benchmark::DoNotOptimize(record);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Elimination<GaussSolve>)->Name("BM_GaussSolve")->Arg(10)->Arg(30);
 BENCHMARK(BM_Elimination<PlainGauss>)->Name("BM_PlainGauss")->Arg(10)->Arg(30);
 BENCHMARK(BM_EigenPartialPivLU)->Arg(10)->Arg(30);
 BENCHMARK(BM_SolutionCheck)->Arg(10)->Arg(30);
+BENCHMARK(BM_RecordSolve)->Arg(10)->Arg(30);

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "BenchApplication.h"
 #include "StringGrid.h"
+#include "SystemExchange.h"
 #include "Unit1.h"
 
 #include <QAccessible>
@@ -26,7 +27,9 @@ struct Window {
     }
 
     // Each change as the event loop handles a click: the handler, then
-    // whatever it posted, then one repaint.
+    // whatever it posted, then one repaint. Every new order is a step to
+    // undo; the history is let go each round, so that the heap shows what
+    // the tables keep.
     void hugeAndBack()
     {
         for (const char *order : {"2147483646", "30"}) {
@@ -34,6 +37,7 @@ struct Window {
             QApplication::processEvents();
             form.repaint();
         }
+        form.exchange()->undoStack().clear();
     }
 
     void setOrder(const QString &text)

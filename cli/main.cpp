@@ -2,30 +2,27 @@
 // pipelines. Reads a system as tab-separated text and prints the solution
 // texts the window would show, or the error box's text.
 
-#include "BoxText.h"
-#include "Exceptions.h"
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
-#include "NumberText.h"
-#include "SolutionCheckText.h"
-#include "SolveTexts.h"
+#include "SolveReport.h"
 #include "SystemText.h"
 
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
-constexpr char Usage[] = R"(Usage: mereldant-solve [--separator=C] [--full] FILE
+constexpr char Usage[] = R"(Usage: mereldant-solve [--separator=C] [--full] [--] FILE
        mereldant-solve --help | --version
 
 Solves A·X = B of order n (1 to 30) by Gaussian elimination with partial
@@ -33,8 +30,11 @@ pivoting in 80-bit extended precision, and prints X as the Mereldant window
 shows it.
 
 FILE, or - for standard input, is UTF-8 text with one equation a line: n + 1
-cells separated by tabs, row i of A and then b_i. A cell is read exactly as
-it stands; nothing is trimmed.
+cells separated by tabs, row i of A and then b_i; empty lines at the end are
+ignored. A pipe or a FIFO is read as a file is; a folder, a device or a
+socket is refused. Each cell is read by the window's number rule: one number,
+with spaces before and after it allowed ("5.", ".5", "." and "1e" are
+numbers); a refused cell is quoted whole.
 
   --separator=C  the decimal separator, "." or ","; by default that of the
                  numeric locale (LC_ALL, then LC_NUMERIC, then LANG; "."
@@ -43,10 +43,13 @@ it stands; nothing is trimmed.
                  the identical 80-bit value
   --help         this text
   --version      the version
+  --             ends the options: what follows is FILE, even when it
+                 begins with "-"
 
 Exit status: 0 with X_1 ... X_n on standard output, one a line; 1 when a cell
 is not a valid number or the solve fails, with the error box's text on
-standard error; 2 for a problem with the command line or the file.
+standard error; 2 for a problem with the command line or the file, or when
+standard output cannot be written.
 )";
 
 struct Invocation {
@@ -57,16 +60,31 @@ struct Invocation {
     const char *file = nullptr;
 };
 
+// Takes FILE; returns the problem, or an empty text.
+std::string TakeFile(Invocation &call, char *arg)
+{
+    if (call.file)
+        return "one FILE only, not both '" + std::string(call.file) + "' and '" + std::string(arg) + "'";
+    call.file = arg;
+    return {};
+}
+
 // Fills call from the arguments; returns the problem, or an empty text.
+// After "--" every argument is FILE, so that a name may begin with "-".
 std::string Parse(int argc, char **argv, Invocation &call)
 {
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "--version") {
+        std::string problem;
+        if (!options) {
+            problem = TakeFile(call, argv[i]);
+        } else if (arg == "--") {
+            options = false;
+        } else if (arg == "--help" || arg == "--version") {
             call.action = arg == "--help" ? Invocation::Help : Invocation::Version;
             return {};
-        }
-        if (arg == "--full") {
+        } else if (arg == "--full") {
             call.full = true;
         } else if (arg.starts_with("--separator")) {
             if (arg != "--separator=." && arg != "--separator=,")
@@ -74,15 +92,22 @@ std::string Parse(int argc, char **argv, Invocation &call)
             call.separator = char16_t(arg.back());
         } else if (arg.size() > 1 && arg.front() == '-') {
             return "unknown option '" + std::string(arg) + "' (see --help)";
-        } else if (call.file) {
-            return "one FILE only, not both '" + std::string(call.file) + "' and '" + std::string(arg) + "'";
         } else {
-            call.file = argv[i];
+            problem = TakeFile(call, argv[i]);
         }
+        if (!problem.empty())
+            return problem;
     }
     if (!call.file)
         return "no FILE given (see --help)";
     return {};
+}
+
+// A message on standard error, whole: a typed text may hold a NUL character.
+void PrintError(const std::string &line)
+{
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
 }
 
 // A problem with the command line or the file: one line, exit code 2.
@@ -95,6 +120,40 @@ int Refuse(const std::string &problem)
 std::string NameOf(const char *file)
 {
     return std::string_view(file) == "-" ? "standard input" : file;
+}
+
+std::string KindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Directory:
+        return std::strerror(EISDIR);
+    case FileKind::CharacterDevice:
+        return "a character device, not a file";
+    case FileKind::BlockDevice:
+        return "a block device, not a file";
+    case FileKind::Socket:
+        return "a socket, not a file";
+    case FileKind::Regular:
+    case FileKind::Fifo:
+    case FileKind::Other:
+        break;
+    }
+    return "not a file";
+}
+
+// A folder, a device or a socket holds no system and is refused before it is
+// opened (an endless device would be read to the size limit, and some wait
+// when opened). A FIFO or a pipe is read, waiting for its writer, as a
+// script passes one: mereldant-solve <(…).
+std::optional<SystemTextProblem> NoSystemSource(const char *file)
+{
+    struct stat status {};
+    if (::stat(file, &status) != 0)
+        return std::nullopt; // the open says why
+    const FileKind kind = FileKindOf(status.st_mode);
+    if (kind == FileKind::Regular || kind == FileKind::Fifo)
+        return std::nullopt;
+    return SystemTextProblem{SystemTextProblem::NotRegularFile, 0, 0, 0, {}, 0, kind};
 }
 
 std::string Describe(const SystemTextProblem &problem, const std::string &name)
@@ -115,6 +174,8 @@ std::string Describe(const SystemTextProblem &problem, const std::string &name)
     case SystemTextProblem::WrongCellCount:
         return name + ": " + line + " has " + found + " cells; a system of " + std::to_string(problem.expected - 1)
                + " lines needs " + expected + " on every line";
+    case SystemTextProblem::NotRegularFile:
+        return "cannot read " + name + ": " + KindName(problem.fileKind);
     }
     return name + ": not a system";
 }
@@ -123,6 +184,9 @@ SystemTextResult ReadSystem(const char *file)
 {
     // The name is opened as the bytes it was given as.
     const bool standardInput = std::string_view(file) == "-";
+    if (!standardInput)
+        if (const std::optional<SystemTextProblem> refusal = NoSystemSource(file))
+            return *refusal;
     const int fd = standardInput ? STDIN_FILENO : ::open(file, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return SystemTextProblem{SystemTextProblem::Unreadable, 0, 0, 0, QString::fromLocal8Bit(std::strerror(errno))};
@@ -140,33 +204,16 @@ int Print(const std::string &text)
     return 0;
 }
 
-std::string Utf8(const std::u16string &text)
-{
-    return QString::fromStdU16String(text).toStdString();
-}
-
 int Solve(const CellRows &rows, char16_t separator, bool full)
 {
-    const int n = int(rows.size());
-    const SystemTexts texts{n, [&rows](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
-                            [&rows, n](int i) { return rows[i - 1][n].toStdU16String(); }};
     TMatrix a;
     TVector b, x;
-    std::vector<std::u16string> solution;
-    try {
-        solution = SolveTexts(texts, separator, {a, b, x});
-    } catch (const Exception &failure) {
-        std::fprintf(stderr, "%s\n", Utf8(BoxText(failure.Message())).c_str());
-        return 1;
-    }
-    // Elimination fails only on an exact zero pivot; a system that is singular
-    // to working precision gets a warning, and its answer all the same.
-    if (const SolutionCheck check = CheckSolution(a, b, n, x); check.nearSingular)
-        std::fprintf(stderr, "%s\n", Utf8(CheckWarningLine(check, separator)).c_str());
-    std::string out;
-    for (int i = 1; i <= n; ++i)
-        out += Utf8(full ? FullText(x[i], separator) : solution[i - 1]) + '\n';
-    return Print(out);
+    const SolveReport report = ReportOf(SolveSystem(TextsOfRows(rows), separator, {a, b, x}), separator, full);
+    if (!report.errLine.empty())
+        PrintError(report.errLine);
+    if (report.exitCode != 0)
+        return report.exitCode;
+    return Print(report.out);
 }
 
 } // namespace

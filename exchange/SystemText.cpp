@@ -5,6 +5,10 @@
 #include <QByteArrayView>
 #include <QFile>
 
+#include <unistd.h>
+
+#include <cstring>
+
 namespace {
 
 // The line, from 1, of the first byte that is not well-formed UTF-8, or 0.
@@ -83,6 +87,14 @@ void VisitCells(QStringView text, CellSplit split, const CellVisitor &visit)
         visitLine(text.sliced(start), row);
 }
 
+QStringView WithoutTrailingEmptyLines(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\r'))
+        --end;
+    return text.first(end);
+}
+
 CellRows SplitCells(QStringView text, CellSplit split)
 {
     CellRows rows;
@@ -118,7 +130,7 @@ SystemTextResult ParseSystemText(const QByteArray &bytes, CellSplit split)
     if (text.startsWith(QChar(0xFEFF)))
         text = text.sliced(1);
 
-    const CellRows rows = SplitCells(text, split);
+    const CellRows rows = SplitCells(WithoutTrailingEmptyLines(text), split);
     if (rows.isEmpty())
         return SystemTextProblem{SystemTextProblem::NoRows};
     if (rows.size() > MaxOrder)
@@ -149,8 +161,23 @@ SystemTextResult ReadSystemText(QIODevice &device, CellSplit split)
 
 SystemTextResult ReadSystemFile(const QString &path, CellSplit split)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const OpenedFile opened = OpenRegularFile(path);
+    if (opened.error != 0)
+        return SystemTextProblem{SystemTextProblem::Unreadable, 0, 0, 0,
+                                 QString::fromLocal8Bit(std::strerror(opened.error)), opened.error};
+    if (opened.fd < 0)
+        return SystemTextProblem{SystemTextProblem::NotRegularFile, 0, 0, 0, {}, 0, opened.kind};
+    QFile file;
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(opened.fd);
         return SystemTextProblem{SystemTextProblem::Unreadable, 0, 0, 0, file.errorString()};
+    }
     return ReadSystemText(file, split);
+}
+
+SystemTexts TextsOfRows(const CellRows &rows)
+{
+    const int n = int(rows.size());
+    return {n, [&rows](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
+            [&rows, n](int i) { return rows[i - 1][n].toStdU16String(); }};
 }

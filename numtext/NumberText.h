@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// The four conversions between the texts a user types or sees and numbers.
+// The conversions between the texts a user types or sees and numbers.
 // None depends on the C locale; the decimal separator is always passed in.
 
 // Order rule: optional blanks (code 32 only), then a decimal integer with an
@@ -51,3 +51,11 @@ std::u16string FullText(long double value, char16_t separator);
 
 // Integer text: plain decimal digits, "-" before a negative value.
 std::u16string IntegerText(int value);
+
+// Estimate text, for figures such as a condition number: two significant
+// digits, rounded to nearest (ties to even), in the exponent form of the
+// result texts: the first digit, the separator and the second digit unless
+// it is 0, "E", the power of ten with "-" only when negative. 1500 gives
+// 1.5E3, 9950 gives 1E4, 2.1·10^-20 gives 2.1E-20. Zero gives 0, an infinity
+// ∞ (after "-" when negative), a NaN "—".
+std::u16string EstimateText(long double value, char16_t separator);

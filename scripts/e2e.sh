@@ -32,6 +32,18 @@ export HOME="$scratch" XDG_RUNTIME_DIR="$scratch" LC_ALL=C.UTF-8 QT_QPA_PLATFORM
 chmod 700 "$scratch"
 unset WAYLAND_DISPLAY DISPLAY
 
+# A clipboard owner of the script's own and the small disk it mounts go too.
+clip_pid='' full_disk=''
+e2e_cleanup() {
+    if [ -n "$clip_pid" ]; then
+        kill -CONT "$clip_pid" 2>/dev/null
+        kill "$clip_pid" 2>/dev/null && wait "$clip_pid" 2>/dev/null
+    fi
+    [ -n "$full_disk" ] && umount "$full_disk" 2>/dev/null
+    cleanup
+}
+trap e2e_cleanup EXIT
+
 start_display 1920x1200 || finish
 
 # --- helpers on windows -----------------------------------------------------
@@ -254,11 +266,12 @@ expect_question "Alt+F4 with typed texts"
 xdotool key --clearmodifiers Escape
 box_gone_program_running() { wait_for 5 gone "$box_title" && running; }
 check "Esc in the question keeps the program running" "" box_gone_program_running
-# Undoing the three edits leaves nothing to lose: Alt+F4 closes at once.
+# Undoing the three edits and the change of order leaves nothing to lose:
+# Alt+F4 closes at once.
 wait_for 5 is_active "$main"
-xdotool key --clearmodifiers ctrl+z ctrl+z ctrl+z alt+F4
+xdotool key --clearmodifiers ctrl+z ctrl+z ctrl+z ctrl+z alt+F4
 await_exit 10
-check "with the edits undone, Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+check "with the edits and the order undone, Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
 
 # --- second run: the close button -------------------------------------------
 
@@ -343,5 +356,128 @@ if start_program; then
     check "texts just opened close at once with exit code 0" "exit code: $code" [ "$code" = 0 ]
 else
     fail "a start with a file shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+# --- sixth run: what the clipboard's owner hands over, or does not ------------
+
+# serve_clipboard FILE: xclip holds the clipboard with FILE's text (until it is stopped).
+serve_clipboard() {
+    stop_serving
+    xclip -selection clipboard -i -quiet <"$1" >/dev/null 2>&1 &
+    clip_pid=$!
+    wait_for 5 clipboard_served
+}
+clipboard_served() { [ "$(timeout 2 xclip -o -selection clipboard | head -c 1 | wc -c)" = 1 ]; }
+stop_serving() {
+    [ -n "$clip_pid" ] || return 0
+    kill -CONT "$clip_pid" 2>/dev/null
+    kill "$clip_pid" 2>/dev/null && wait "$clip_pid" 2>/dev/null
+    clip_pid=''
+}
+# paste_within WHAT SECONDS: Ctrl+V in A's first cell, and a box within the bound.
+paste_within() {
+    local started elapsed
+    click_at "$main" "${a21[@]}"
+    click_at "$main" "${a11[@]}"
+    started=$(date +%s%N)
+    xdotool key --clearmodifiers ctrl+v
+    if find_window "$box_title" "$2" >/dev/null; then
+        elapsed=$((($(date +%s%N) - started) / 1000000))
+        pass "$1: a box within $2 s (after $elapsed ms)"
+    else
+        fail "$1: a box within $2 s"
+    fi
+}
+
+program_args=()
+head -c $((2 << 20)) /dev/zero | tr '\0' '1' >"$scratch/large.txt"
+printf '1\t2\t3\n' >"$scratch/small.txt"
+if start_program; then
+    wait_for 5 is_active "$main"
+    # Two mebibytes: more than a system file may hold, refused before it is read.
+    serve_clipboard "$scratch/large.txt"
+    paste_within "Ctrl+V with 2 MiB on the clipboard" 3
+    expect_box "Ctrl+V with 2 MiB on the clipboard" \
+        "Текст в буфере обмена слишком велик: СЛАУ занимает не больше 1 МиБ; ничего не вставлено."
+    # An owner stopped with SIGSTOP: one wait of Qt's 5 s time-out, not three.
+    serve_clipboard "$scratch/small.txt"
+    kill -STOP "$clip_pid"
+    paste_within "Ctrl+V while the clipboard's owner is stopped" 8
+    expect_box "Ctrl+V while the clipboard's owner is stopped" \
+        "Программа, владеющая буфером обмена, не ответила; ничего не вставлено."
+    stop_serving
+    # Nothing was pasted: nothing to ask about on closing.
+    xdotool key --clearmodifiers alt+F4
+    await_exit 10
+    check "after the refused pastes Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+else
+    fail "a sixth start shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+stop_serving
+
+# --- seventh run: saving onto a full disk ---------------------------------------
+
+named_count() {
+    local w n=0
+    for w in $(xdotool search --onlyvisible --class '^Mereldant$' 2>/dev/null); do
+        [ "$(name_of "$w")" = "$1" ] && n=$((n + 1))
+    done
+    echo "$n"
+}
+two_named() { [ "$(named_count "$1")" -ge 2 ]; }
+# In the save dialog that is open: Enter takes the suggested file, and "y"
+# answers the dialog's own question whether to replace it.
+save_over_suggested() {
+    local dialog
+    dialog=$(find_window "Сохранить систему" 10) || return 1
+    wait_for 5 is_active "$dialog"
+    xdotool key --clearmodifiers Return
+    wait_for 10 two_named "Сохранить систему" || return 1
+    sleep 0.3
+    xdotool key --clearmodifiers y
+}
+unchanged() { cmp -s "$full_disk/good.tsv" "$scratch/good.orig"; }
+main_open() { window_named "$main_title" >/dev/null; }
+
+readonly full_save="Не удаётся сохранить файл «good.tsv»: на диске нет места"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: saving onto a full disk (mounting a small tmpfs needs root)"
+elif ! mkdir -p "$scratch/full" || ! mount -t tmpfs -o size=64k tmpfs "$scratch/full" 2>"$scratch/mount.log"; then
+    echo "SKIP: saving onto a full disk (no tmpfs could be mounted: $(head -n 1 "$scratch/mount.log"))"
+else
+    full_disk="$scratch/full"
+    printf '1\t2\t5\n3\t4\t6\n' >"$full_disk/good.tsv"
+    cp "$full_disk/good.tsv" "$scratch/good.orig"
+    dd if=/dev/zero of="$full_disk/filler" bs=4096 >/dev/null 2>&1 # until no room is left
+    program_args=("$full_disk/good.tsv")
+    if start_program; then
+        wait_for 5 is_active "$main"
+        # 7 in place of 2: an edit to lose.
+        click_at "$main" "${a21[@]}"
+        xdotool type --delay 20 '7'
+        xdotool key --clearmodifiers Return ctrl+s
+        if save_over_suggested; then
+            expect_box "Ctrl+S onto a full disk" "$full_save"
+        else
+            fail "Ctrl+S onto a full disk: the save dialog takes the file"
+        fi
+        check "the file on the full disk is byte for byte as it was" "" unchanged
+        xdotool key --clearmodifiers alt+F4
+        expect_question "Alt+F4 after the failed save"
+        xdotool key --clearmodifiers Return # «Сохранить»
+        if save_over_suggested; then
+            expect_box "«Сохранить» on closing, onto a full disk" "$full_save"
+        else
+            fail "«Сохранить» on closing: the save dialog takes the file"
+        fi
+        check "the window stays open after the failed save" "" main_open
+        check "the file is still as it was" "" unchanged
+        wait_for 5 is_active "$main"
+        xdotool key --clearmodifiers ctrl+z alt+F4
+        await_exit 10
+        check "with the edit undone, Alt+F4 ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+    else
+        fail "a start with a file on a full disk shows the main window" "$(tail -n 5 "$scratch/program.log")"
+    fi
+    umount "$full_disk" && full_disk=''
 fi
 finish

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, and runs every
 # test: the plain build (with the end-to-end checks on Xvfb), its Debian
-# package, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a short fixed run of each fuzz target.
+# package, a Release build (-O3) with the suites that need no X server, the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# short fixed run of each fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,6 +22,10 @@ ctest --test-dir build --output-on-failure
 echo "== Debian package"
 cmake --build build --target package
 bash scripts/check-package.sh build/mereldant_*.deb
+
+echo "== Release build (-O3) and the suites that need no X server"
+bash scripts/build.sh build-release $werror -DCMAKE_BUILD_TYPE=Release
+ctest --test-dir build-release --output-on-failure --label-exclude e2e
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash scripts/build.sh build-asan $werror -DMERELDANT_SANITIZE=ON -DMERELDANT_BENCH=OFF

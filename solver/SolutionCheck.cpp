@@ -1,6 +1,16 @@
 #include "SolutionCheck.h"
 
+// At -O3 GCC loses track of how much of the estimator's vector the solve
+// fills (all n entries it then reads) and warns -Wmaybe-uninitialized: a
+// false alarm, quieted for Eigen's headers alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <Eigen/LU>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <algorithm>
 #include <cmath>

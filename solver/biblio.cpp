@@ -1,15 +1,12 @@
 #include "biblio.h"
 
-#include "ExtendedOps.h"
+#include "Elimination.h"
 #include "OverflowBound.h"
 
 #include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-
-using namespace ExtendedOps;
 
 namespace {
 
@@ -20,75 +17,6 @@ namespace {
 long double UntestedRowBound(unsigned largest, int n)
 {
     return std::ldexp(1.0L, std::min(32760 - int(largest) - n, 16383));
-}
-
-// Kept out of line, so that the loops have the registers to themselves.
-template <bool Tested>
-[[gnu::noinline]] void Eliminate(TMatrix &a, TVector &b, int n)
-{
-    for (int k = 1; k <= n - 1; ++k) {
-        int p = k;
-        for (int i = k + 1; i <= n; ++i) {
-            if (std::fabs(a[i][k]) > std::fabs(a[p][k]))
-                p = i;
-        }
-        for (int j = k; j <= n; ++j)
-            std::swap(a[k][j], a[p][j]);
-        std::swap(b[k], b[p]);
-
-        if constexpr (!Tested) {
-            // Every value is finite and no multiplier exceeds 1, so they
-            // fail only when the pivot, the largest in its column, is zero:
-            // the first is then 0/0.
-            if (a[k][k] == 0) [[unlikely]]
-                throw EInvalidOp();
-        }
-        for (int i = k + 1; i <= n; ++i) {
-            if constexpr (Tested) {
-                const long double m = Quotient(a[i][k], a[k][k]);
-                MulSub(b[i], m, b[k]);
-                for (int j = k; j <= n; ++j)
-                    MulSub(a[i][j], m, a[k][j]);
-            } else {
-                const long double m = a[i][k] / a[k][k];
-                b[i] = b[i] - m * b[k];
-                for (int j = k; j <= n; ++j)
-                    a[i][j] = a[i][j] - m * a[k][j];
-            }
-        }
-    }
-}
-
-// Rows are computed untested while every x found so far lies within
-// untestedBound; from the first one beyond it, each operation is tested.
-// Above row N the pivots are non-zero (a zero one stops the elimination), so
-// a quotient there can only fail by overflow, which also takes it beyond the
-// bound: it is then computed again, tested.
-void BackSubstitute(const TMatrix &a, const TVector &b, int n, TVector &x, long double untestedBound)
-{
-    x[n] = Quotient(b[n], a[n][n]);
-    int i = n - 1;
-    if (std::fabs(x[n]) <= untestedBound) {
-        for (; i >= 1; --i) {
-            long double s = 0;
-            for (int j = i + 1; j <= n; ++j)
-                s = s + a[i][j] * x[j];
-            const long double difference = b[i] - s;
-            const long double quotient = difference / a[i][i];
-            if (!(std::fabs(quotient) <= untestedBound)) [[unlikely]] {
-                x[i] = Quotient(difference, a[i][i]);
-                --i;
-                break;
-            }
-            x[i] = quotient;
-        }
-    }
-    for (; i >= 1; --i) {
-        long double s = 0;
-        for (int j = i + 1; j <= n; ++j)
-            MulAdd(s, a[i][j], x[j]);
-        x[i] = Quotient(Difference(b[i], s), a[i][i]);
-    }
 }
 
 } // namespace
@@ -129,10 +57,10 @@ void GaussSolve(TMatrix A, TVector B, int N, TVector &X)
 {
     const unsigned largest = LargestExponent(A, B, N);
     if (EliminationCannotOverflow(largest, N)) {
-        Eliminate<false>(A, B, N);
-        BackSubstitute(A, B, N, X, UntestedRowBound(largest, N));
+        Elimination::Eliminate<false>(A, B, N);
+        Elimination::BackSubstitute(A, B, N, X, UntestedRowBound(largest, N));
     } else {
-        Eliminate<true>(A, B, N);
-        BackSubstitute(A, B, N, X, -1); // every row tested
+        Elimination::Eliminate<true>(A, B, N);
+        Elimination::BackSubstitute(A, B, N, X, -1); // every row tested
     }
 }

@@ -1,6 +1,7 @@
 // Runs the command-line program itself, as a script would.
+#include "FileTestSupport.h"
 #include "FormatSettings.h"
-#include "SolveTexts.h"
+#include "SolveSystem.h"
 #include "SystemText.h"
 #include "TestSupport.h"
 
@@ -36,11 +37,12 @@ QProcessEnvironment Environment(const QStringList &settings)
     return environment;
 }
 
-Outcome Run(const QStringList &arguments, const QByteArray &input = {}, const QStringList &settings = {})
+Outcome Run(const QStringList &arguments, const QByteArray &input = {}, const QStringList &settings = {},
+            const QString &program = Program)
 {
     QProcess process;
     process.setProcessEnvironment(Environment(settings));
-    process.start(Program, arguments);
+    process.start(program, arguments);
     if (!process.waitForStarted())
         qFatal("cannot start %s", qPrintable(Program));
     process.write(input);
@@ -75,12 +77,9 @@ Solved SolveHere(const QByteArray &text, char16_t separator)
     const CellRows rows = std::get<CellRows>(ParseSystemText(text, CellSplit::Tabs));
     Solved solved;
     solved.n = int(rows.size());
-    const int n = solved.n;
     TMatrix a;
     TVector b;
-    solved.texts = SolveTexts({n, [&](int i, int j) { return rows[i - 1][j - 1].toStdU16String(); },
-                               [&](int i) { return rows[i - 1][n].toStdU16String(); }},
-                              separator, {a, b, solved.x});
+    solved.texts = SolveSystem(TextsOfRows(rows), separator, {a, b, solved.x}).xTexts;
     return solved;
 }
 
@@ -94,6 +93,8 @@ private slots:
     void init();
     void answers_data();
     void answers();
+    void throughAShell_data();
+    void throughAShell();
     void helpAndVersion();
     void loadsNoGuiLibrary();
     void failedWriteIsReported();
@@ -157,6 +158,17 @@ void TestCli::answers_data()
                                     << QByteArray();
     QTest::newRow("blanks around numbers are read as the window reads them")
         << onFile << QByteArray("  2 \t1\t3\n1\t 3\t5   \n") << QStringList() << 0 << solution << QByteArray();
+    // The forms the manual page names: a separator with no digit on one side or alone, an exponent without digits.
+    QTest::newRow("the manual page's numbers") << onFile << QByteArray("5.\t.\t 1e+ \n.\t1e\t.5\n") << QStringList() << 0
+                                               << QByteArray("0.2000\n0.5000\n") << QByteArray();
+    QTest::newRow("empty lines at the end") << onFile << QByteArray("2\t1\t3\n1\t3\t5\n\n\r\n\n") << QStringList() << 0
+                                            << solution << QByteArray();
+    QTest::newRow("empty lines at the end of standard input")
+        << onInput << QByteArray("2\t1\t3\r\n1\t3\t5\r\n\r\n") << QStringList() << 0 << solution << QByteArray();
+    QTest::newRow("-- ends the options") << QStringList{"--separator=,", "--", FilePlace} << QByteArray("4\t2\n")
+                                         << QStringList() << 0 << QByteArray("0,5000\n") << QByteArray();
+    QTest::newRow("- after -- is still standard input") << QStringList{"--", "-"} << example << QStringList() << 0
+                                                        << solution << QByteArray();
 
     // Failures of the system: the error box's text, nothing on standard output.
     const auto rejected = [](const QByteArray &text) { return "'" + text + "' is not a valid floating point value.\n"; };
@@ -172,6 +184,9 @@ void TestCli::answers_data()
                                 << rejected("x");
     QTest::newRow("text beyond ASCII kept") << onFile << QByteArray("2\t1\t3\n1\t3\t5\u00a0\n") << QStringList() << 1
                                             << QByteArray() << rejected("5\u00a0");
+    const QByteArray nul(1, '\0');
+    QTest::newRow("a NUL character inside a cell") << onFile << ("3" + nul + "5\t1\n") << QStringList() << 1
+                                                   << QByteArray() << rejected("3" + nul + "5");
     QTest::newRow("invalid operation") << onFile << QByteArray("1\t2\t3\n2\t4\t6\n") << QStringList() << 1
                                        << QByteArray() << QByteArray("Invalid floating point operation.\n");
     QTest::newRow("division by zero") << onFile << QByteArray("0\t-1\n") << QStringList() << 1 << QByteArray()
@@ -217,6 +232,16 @@ void TestCli::answers_data()
     QTest::newRow("a line short of a cell")
         << onFile << QByteArray("2\t1\t3\n1\t3\n") << QStringList() << 2 << QByteArray()
         << QByteArray("mereldant-solve: <file>: line 2 has 2 cells; a system of 2 lines needs 3 on every line\n");
+    QTest::newRow("a line short of a cell before an empty line")
+        << onFile << QByteArray("2\t1\t3\n1\t3\n\n") << QStringList() << 2 << QByteArray()
+        << QByteArray("mereldant-solve: <file>: line 2 has 2 cells; a system of 2 lines needs 3 on every line\n");
+    QTest::newRow("an empty line inside counts")
+        << onFile << QByteArray("2\t1\t3\n\n1\t3\t5\n") << QStringList() << 2 << QByteArray()
+        << QByteArray("mereldant-solve: <file>: line 1 has 3 cells; a system of 3 lines needs 4 on every line\n");
+    QTest::newRow("nothing but empty lines") << onFile << QByteArray("\n\r\n") << QStringList() << 2 << QByteArray()
+                                             << QByteArray("mereldant-solve: <file>: no lines; a system has 1 to 30\n");
+    QTest::newRow("a device") << QStringList{"/dev/zero"} << QByteArray() << QStringList() << 2 << QByteArray()
+                              << QByteArray("mereldant-solve: cannot read /dev/zero: a character device, not a file\n");
     QTest::newRow("a line with a cell too many on standard input")
         << onInput << QByteArray("2\t1\t3\t\n1\t3\t5\n") << QStringList() << 2 << QByteArray()
         << QByteArray("mereldant-solve: standard input: line 1 has 4 cells; a system of 2 lines needs 3 on every "
@@ -243,6 +268,13 @@ void TestCli::answers_data()
                              << QByteArray("mereldant-solve: no FILE given (see --help)\n");
     QTest::newRow("two files") << QStringList{FilePlace, "other.txt"} << example << QStringList() << 2 << QByteArray()
                                << QByteArray("mereldant-solve: one FILE only, not both '<file>' and 'other.txt'\n");
+    QTest::newRow("an option after -- is a file") << QStringList{"--", "--full"} << example << QStringList() << 2
+                                                  << QByteArray()
+                                                  << QByteArray("mereldant-solve: cannot read --full: No such file "
+                                                                "or directory\n");
+    QTest::newRow("two files after --") << QStringList{"--", FilePlace, "-x"} << example << QStringList() << 2
+                                        << QByteArray()
+                                        << QByteArray("mereldant-solve: one FILE only, not both '<file>' and '-x'\n");
 }
 
 void TestCli::answers()
@@ -266,6 +298,44 @@ void TestCli::answers()
     QCOMPARE(run.exitCode, exitCode);
 }
 
+// As a shell passes them: $0 is the program, $1 a folder of the test's own.
+void TestCli::throughAShell_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray solution = "0.8000\n1.4000\n";
+    QTest::newRow("a process substitution") << R"(exec "$0" <(printf '2\t1\t3\n1\t3\t5\n'))" << 0 << solution
+                                            << QByteArray();
+    QTest::newRow("a FIFO whose writer comes later")
+        << R"(rm -f "$1/fifo"; mkfifo "$1/fifo"; (sleep 0.3; printf '2\t1\t3\n1\t3\t5\n' >"$1/fifo") & exec "$0" "$1/fifo")"
+        << 0 << solution << QByteArray();
+    QTest::newRow("a socket") << R"(exec "$0" "$1/socket")" << 2 << QByteArray()
+                              << QByteArray("mereldant-solve: cannot read <dir>/socket: a socket, not a file\n");
+    const QString dashFile = R"(cd "$1" && printf '2\t1\t3\n1\t3\t5\n' >-x.tsv && exec "$0" )";
+    QTest::newRow("a name beginning with - after --") << dashFile + "-- -x.tsv" << 0 << solution << QByteArray();
+    QTest::newRow("a name beginning with - alone") << dashFile + "-x.tsv" << 2 << QByteArray()
+                                                   << QByteArray("mereldant-solve: unknown option '-x.tsv' (see --help)\n");
+}
+
+void TestCli::throughAShell()
+{
+    QFETCH(QString, script);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    const SocketFile socket(dir_.filePath("socket"));
+    QVERIFY(socket.ok());
+    err.replace("<dir>", dir_.path().toUtf8());
+    const Outcome run = Run({"-c", script, Program, dir_.path()}, {}, {}, QStringLiteral("/bin/bash"));
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
 void TestCli::helpAndVersion()
 {
     const Outcome help = Run({"--separator=;", "--help"});
@@ -273,7 +343,7 @@ void TestCli::helpAndVersion()
     const Outcome usage = Run({"--help", "--fast"});
     QCOMPARE(usage.exitCode, 0);
     QVERIFY(usage.err.isEmpty());
-    QVERIFY2(usage.out.startsWith("Usage: mereldant-solve [--separator=C] [--full] FILE\n"), usage.out.constData());
+    QVERIFY2(usage.out.startsWith("Usage: mereldant-solve [--separator=C] [--full] [--] FILE\n"), usage.out.constData());
 
     const Outcome version = Run({"--version"});
     QCOMPARE(version.exitCode, 0);

@@ -1,7 +1,10 @@
 #include "Application.h"
 #include "Button.h"
+#include "FileTestSupport.h"
+#include "Files.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
+#include "SystemText.h"
 #include "SystemDialogs.h"
 #include "SystemExchange.h"
 #include "Unit1.h"
@@ -12,6 +15,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -19,10 +23,16 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
+
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(SystemDialogs::CloseAnswer)
 
@@ -70,12 +80,6 @@ void Press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
     QTest::keyClick(widget, key, modifiers);
 }
 
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 } // namespace
 
 class TestExchange : public QObject {
@@ -89,16 +93,28 @@ private slots:
     void paste_data();
     void paste();
     void solutionRefusesPaste();
+    void pasteRefusals_data();
+    void pasteRefusals();
     void copiesTextsAsTheyStand();
     void copiesTheSolution();
+    void copiesWholeTextsOfElidedCells();
     void hugeSelectionIsNotCopied();
     void controlKeysOpenNoEditor();
     void deleteClearsSelection();
     void contextMenuOffersWhatApplies();
+    void keysFollowTheFocus_data();
+    void keysFollowTheFocus();
+    void keysWorkAfterAMenu();
 
     void undoAndRedoEveryChange();
+    void orderChangeUndoneWhole_data();
+    void orderChangeUndoneWhole();
     void editorKeepsItsOwnUndo();
     void saveThenOpenRoundTrips();
+    void failedSaveKeepsEverything_data();
+    void failedSaveKeepsEverything();
+    void trailingEmptyLinesGiveTheSameX_data();
+    void trailingEmptyLinesGiveTheSameX();
     void badFileChangesNothing_data();
     void badFileChangesNothing();
     void droppedFileOpens();
@@ -112,6 +128,7 @@ private:
     void pasteInto(TStringGrid *grid, int col, int row, const QString &text);
     void showWindow();
     QString snapshot() const;
+    QString rightClick(TStringGrid *grid, const QString &choice);
 
     std::unique_ptr<TForm1> form_;
     ScriptedDialogs *dialogs_ = nullptr;
@@ -154,7 +171,7 @@ void TestExchange::pasteInto(TStringGrid *grid, int col, int row, const QString 
 {
     QGuiApplication::clipboard()->setText(text);
     grid->setCurrentCell(col, row);
-    Press(grid, Qt::Key_V, Qt::ControlModifier);
+    PressInTable(*form_, grid, Qt::Key_V, Qt::ControlModifier);
 }
 
 void TestExchange::showWindow()
@@ -163,14 +180,47 @@ void TestExchange::showWindow()
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
+// A right click on the grid's current cell, through the window: what the menu
+// offers ("name+" enabled, "name-" not), and the item clicked, if any.
+QString TestExchange::rightClick(TStringGrid *grid, const QString &choice)
+{
+    QStringList offered;
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shown = true;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            offered << action->text() + (action->isEnabled() ? "+" : "-");
+            if (action->text() == choice)
+                chosen = action;
+        }
+        if (chosen)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        else
+            menu->close();
+    });
+    const QRect cell = grid->cellGeometry().cellRect(grid->col(), grid->row());
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, grid->viewport()->mapTo(form_.get(), cell.center()));
+    if (!shown)
+        return QStringLiteral("no menu");
+    return offered.join(' ');
+}
+
 // Everything a change of texts or order could touch.
 QString TestExchange::snapshot() const
 {
-    return QStringLiteral("order %1, edit '%2', %3x%4, A %5, B %6")
+    return QStringLiteral("order %1, edit '%2', %3x%4, B %5 rows, X %6 rows, A %7, B %8")
         .arg(Order)
         .arg(form_->Edit1->text())
         .arg(form_->StringGrid1->colCount())
         .arg(form_->StringGrid1->rowCount())
+        .arg(form_->StringGrid2->rowCount())
+        .arg(form_->StringGrid3->rowCount())
         .arg(Layout(form_->StringGrid1, 1, form_->StringGrid1->colCount() - 1, form_->StringGrid1->rowCount() - 1))
         .arg(Layout(form_->StringGrid2, 0, 1, form_->StringGrid2->rowCount() - 1));
 }
@@ -206,11 +256,23 @@ void TestExchange::paste_data()
                                              << "p/2" << "Вставлено ячеек: 2, не поместилось: 4";
     QTest::newRow("B alone clips") << "2" << "B" << QPoint(0, 1) << "1\t2\n3\t4\n5\t6" << 2 << "p|p/p|p" << "1/3"
                                    << "Вставлено ячеек: 2, не поместилось: 4";
+    QTest::newRow("exactly one cell left out") << "2" << "B" << QPoint(0, 2) << "1\n2" << 2 << "p|p/p|p" << "p/1"
+                                               << "Вставлено ячеек: 1, не поместилось: 1";
+    QTest::newRow("one separator for the whole text") << "2" << "A" << first << "1;2\n3\t4" << 2 << "1;2|p/3|4"
+                                                      << "p/p" << "Вставлено ячеек: 3";
     QTest::newRow("whole system sets the order") << "2" << "A" << first << "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n"
                                                  << 3 << "1|2|3/5|6|7/9|10|11" << "4/8/12"
                                                  << "Вставлено ячеек: 12, порядок 3";
     QTest::newRow("whole system of order 1") << "3" << "A" << first << "5 7" << 1 << "5" << "7"
                                              << "Вставлено ячеек: 2, порядок 1";
+    QTest::newRow("1 MiB exactly") << "2" << "A" << first << QString("1\t2\t3\n4\t5\t6").leftJustified(MaxSystemTextBytes, u'\n')
+                                   << 2 << "1|2/4|5" << "3/6" << "Вставлено ячеек: 6";
+    QTest::newRow("empty lines at the end are no rows") << "2" << "A" << first
+                                                        << "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n\n\r\n\n" << 3
+                                                        << "1|2|3/5|6|7/9|10|11" << "4/8/12"
+                                                        << "Вставлено ячеек: 12, порядок 3";
+    QTest::newRow("a line of blanks at the end is") << "2" << "A" << first << "1 2\n3 4\n  " << 2 << "1|2/3|4"
+                                                    << "p/p" << "Вставлено ячеек: 4, не поместилось: 1";
     QTest::newRow("same order: plain paste") << "2" << "A" << first << "1;2;3\n4;5;6" << 2 << "1|2/4|5" << "3/6"
                                              << "Вставлено ячеек: 6";
     QTest::newRow("not n by n+1 keeps the order") << "2" << "A" << first << "1\t2\n3\t4\n5\t6" << 2 << "1|2/3|4"
@@ -234,6 +296,7 @@ void TestExchange::paste()
 
     SetOrder(*form_, order);
     fill("p");
+    form_->exchange()->undoStack().clear(); // the order set up is not the paste's step
     form_->Edit1->setText("typed, not applied");
     TStringGrid *grid = table == "A" ? form_->StringGrid1 : form_->StringGrid2;
     pasteInto(grid, at.x(), at.y(), text);
@@ -262,6 +325,44 @@ void TestExchange::solutionRefusesPaste()
     QCOMPARE(form_->exchange()->undoStack().count(), 0);
 }
 
+void TestExchange::pasteRefusals_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("problem"); // in a box, and on the status line
+    QTest::addColumn<QString>("status");
+
+    const QString tooLarge = "Текст в буфере обмена слишком велик: СЛАУ занимает не больше 1 МиБ; ничего не вставлено.";
+    QTest::newRow("nothing") << "<clear>" << "" << "В буфере обмена нет текста";
+    QTest::newRow("empty lines only") << "\n\r\n\n" << "" << "В буфере обмена только пустые строки";
+    QTest::newRow("a byte over 1 MiB") << QString(MaxSystemTextBytes + 1, u'1') << tooLarge << tooLarge;
+    // Counted as UTF-8 bytes, as a file is: half as many letters of two bytes each, and one more.
+    QTest::newRow("Cyrillic over 1 MiB") << QString(MaxSystemTextBytes / 2 + 1, QChar(0x0436)) << tooLarge
+                                         << tooLarge;
+}
+
+// Refused whole, with the tables, the order and the history as they were.
+void TestExchange::pasteRefusals()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, problem);
+    QFETCH(QString, status);
+
+    fill("p");
+    const QString before = snapshot();
+    if (clipboard == "<clear>")
+        QGuiApplication::clipboard()->clear();
+    else
+        QGuiApplication::clipboard()->setText(clipboard);
+    form_->StringGrid1->setCurrentCell(1, 1);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_V, Qt::ControlModifier);
+
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(form_->exchange()->undoStack().count(), 0);
+    QCOMPARE(dialogs_->problems, problem.isEmpty() ? QStringList() : QStringList{problem});
+    QCOMPARE(form_->statusLine()->text(), status);
+    QVERIFY(form_->statusLine()->isWarning());
+}
+
 void TestExchange::copiesTextsAsTheyStand()
 {
     SetOrder(*form_, "3");
@@ -273,15 +374,15 @@ void TestExchange::copiesTextsAsTheyStand()
     a->setCurrentCell(1, 1);
     Press(a, Qt::Key_Right, Qt::ShiftModifier);
     Press(a, Qt::Key_Down, Qt::ShiftModifier);
-    Press(a, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), " 1 \t2,50\n\t   ");
 
     a->setCurrentCell(3, 3);
-    Press(a, Qt::Key_Insert, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "9");
-    Press(a, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(a->selection(), QRect(QPoint(1, 1), QPoint(3, 3)));
-    Press(a, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), " 1 \t2,50\t\n\t   \t\n\t\t9");
 }
 
@@ -294,13 +395,28 @@ void TestExchange::copiesTheSolution()
     form_->StringGrid2->setCell(0, 2, "5");
     form_->Button2->click();
     TStringGrid *x = form_->StringGrid3;
-    Press(x, Qt::Key_A, Qt::ControlModifier);
-    Press(x, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "0.8000\n1.4000");
     // The copy is of the solution's own texts: Shift+Insert in A pastes them.
     form_->StringGrid1->setCurrentCell(1, 1);
-    Press(form_->StringGrid1, Qt::Key_Insert, Qt::ShiftModifier);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(Layout(form_->StringGrid1, 1, 2, 2), "0.8000|1/1.4000|3");
+}
+
+// A text wider than its cell is drawn cut short, but copied whole.
+void TestExchange::copiesWholeTextsOfElidedCells()
+{
+    const QString wide = "-1234567.891011121314E-15 and more";
+    for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) {
+        const int col = grid->fixedCols();
+        grid->setCell(col, 1, wide);
+        QVERIFY2(grid->shownText(col, 1).endsWith(u'…'), qPrintable(grid->shownText(col, 1)));
+        grid->setCurrentCell(col, 1);
+        QGuiApplication::clipboard()->clear();
+        PressInTable(*form_, grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), wide);
+    }
 }
 
 void TestExchange::hugeSelectionIsNotCopied()
@@ -308,16 +424,16 @@ void TestExchange::hugeSelectionIsNotCopied()
     SetOrder(*form_, "2147483646");
     QGuiApplication::clipboard()->setText("before");
     TStringGrid *x = form_->StringGrid3;
-    Press(x, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(x->selection(), QRect(QPoint(0, 1), QPoint(0, INT_MAX - 1)));
-    Press(x, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "before");
     QVERIFY(form_->statusLine()->isWarning());
 
     // Clearing all of a huge A visits the stored texts, not the cells.
     form_->StringGrid1->setCell(5, 7, "5");
-    Press(form_->StringGrid1, Qt::Key_A, Qt::ControlModifier);
-    Press(form_->StringGrid1, Qt::Key_Delete);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_Delete);
     QVERIFY(form_->StringGrid1->cell(5, 7).isEmpty());
     QCOMPARE(form_->StringGrid1->cell(0, 0), "   A");
 }
@@ -352,13 +468,13 @@ void TestExchange::deleteClearsSelection()
     fill("p");
     TStringGrid *a = form_->StringGrid1;
     a->setSelection(QRect(QPoint(1, 1), QPoint(2, 1)));
-    Press(a, Qt::Key_Delete);
+    PressInTable(*form_, a, Qt::Key_Delete);
     QCOMPARE(Layout(a, 1, 2, 2), "|/p|p");
     QCOMPARE(form_->statusLine()->text(), "Очищено ячеек: 2");
 
     // Not in X, and not while an editor is open, where Delete is the editor's.
     form_->StringGrid3->setCell(0, 1, "1.0000");
-    Press(form_->StringGrid3, Qt::Key_Delete);
+    PressInTable(*form_, form_->StringGrid3, Qt::Key_Delete);
     QCOMPARE(form_->StringGrid3->cell(0, 1), "1.0000");
     a->setCurrentCell(1, 2);
     Press(a, Qt::Key_F2);
@@ -370,14 +486,8 @@ void TestExchange::deleteClearsSelection()
 
 void TestExchange::contextMenuOffersWhatApplies()
 {
-    const auto enabled = [](TStringGrid *grid) {
-        const std::unique_ptr<QMenu> menu(grid->createExchangeMenu(nullptr));
-        QStringList names;
-        for (QAction *action : menu->actions())
-            if (!action->isSeparator())
-                names << action->text() + (action->isEnabled() ? "+" : "-");
-        return names.join(' ');
-    };
+    showWindow();
+    const auto enabled = [this](TStringGrid *grid) { return rightClick(grid, QString()); };
     QGuiApplication::clipboard()->setText("1");
     QCOMPARE(enabled(form_->StringGrid3), "Копировать+ Вставить- Очистить- Выделить всё+");
     QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить- Выделить всё+");
@@ -386,10 +496,101 @@ void TestExchange::contextMenuOffersWhatApplies()
     QGuiApplication::clipboard()->clear();
     QCOMPARE(enabled(form_->StringGrid2), "Копировать+ Вставить- Очистить- Выделить всё+");
 
-    const std::unique_ptr<QMenu> menu(form_->StringGrid1->createExchangeMenu(nullptr));
-    menu->actions().at(2)->trigger();
+    rightClick(form_->StringGrid1, "Очистить");
     QVERIFY(form_->StringGrid1->cell(1, 1).isEmpty());
     QCOMPARE(form_->exchange()->undoStack().count(), 1);
+}
+
+void TestExchange::keysFollowTheFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("after");
+
+    // After the key: the clipboard | A's first cell | B's | X's | the order
+    // box | the focused table's selected cells, or the selected text of the
+    // box or editor | "open" while A's editor is | the status line.
+    // Before it: 9 | 1 | 5 | 7 | 2 | 1 | | .
+    const QKeySequence copy(Qt::CTRL | Qt::Key_C), paste(Qt::CTRL | Qt::Key_V), clear(Qt::Key_Delete),
+        all(Qt::CTRL | Qt::Key_A);
+    QTest::newRow("copy in A") << "A" << copy << "1|1|5|7|2|1||";
+    QTest::newRow("paste in A") << "A" << paste << "9|9|5|7|2|1||Вставлено ячеек: 1";
+    QTest::newRow("clear in A") << "A" << clear << "9||5|7|2|1||Очищено ячеек: 1";
+    QTest::newRow("select all in A") << "A" << all << "9|1|5|7|2|4||";
+    // Delete on the keypad with Num Lock off is not the Delete key.
+    QTest::newRow("keypad delete in A") << "A" << QKeySequence(Qt::KeypadModifier | Qt::Key_Delete) << "9|1|5|7|2|1||";
+    QTest::newRow("copy in B") << "B" << copy << "5|1|5|7|2|1||";
+    QTest::newRow("paste in B") << "B" << paste << "9|1|9|7|2|1||Вставлено ячеек: 1";
+    QTest::newRow("clear in B") << "B" << clear << "9|1||7|2|1||Очищено ячеек: 1";
+    QTest::newRow("select all in B") << "B" << all << "9|1|5|7|2|2||";
+    QTest::newRow("copy in X") << "X" << copy << "7|1|5|7|2|1||";
+    QTest::newRow("paste in X") << "X" << paste << "9|1|5|7|2|1||В таблицу X вставить нельзя: её заполняет решение";
+    QTest::newRow("clear in X") << "X" << clear << "9|1|5|7|2|1||";
+    QTest::newRow("select all in X") << "X" << all << "9|1|5|7|2|2||";
+    // The caret at the start of the order box and of A's editor, nothing selected.
+    QTest::newRow("copy in the order box") << "order box" << copy << "9|1|5|7|2|||";
+    QTest::newRow("paste in the order box") << "order box" << paste << "9|1|5|7|92|||";
+    QTest::newRow("clear in the order box") << "order box" << clear << "9|1|5|7||||";
+    QTest::newRow("select all in the order box") << "order box" << all << "9|1|5|7|2|2||";
+    QTest::newRow("copy in A's editor") << "A's editor" << copy << "9|1|5|7|2||open|";
+    QTest::newRow("paste in A's editor") << "A's editor" << paste << "9|91|5|7|2||open|";
+    QTest::newRow("clear in A's editor") << "A's editor" << clear << "9||5|7|2||open|";
+    QTest::newRow("select all in A's editor") << "A's editor" << all << "9|1|5|7|2|1|open|";
+    QTest::newRow("paste on a button") << "button" << paste << "9|1|5|7|2|-||";
+    QTest::newRow("select all on a button") << "button" << all << "9|1|5|7|2|-||";
+}
+
+// Each key acts on the table with the focus; in the order box and in an open
+// cell editor it is the line edit's own, and elsewhere it does nothing.
+void TestExchange::keysFollowTheFocus()
+{
+    QFETCH(QString, focus);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, after);
+
+    showWindow();
+    TStringGrid *a = form_->StringGrid1;
+    a->setCell(1, 1, "1");
+    a->setCell(2, 1, "2");
+    form_->StringGrid2->setCell(0, 1, "5");
+    form_->StringGrid3->setCell(0, 1, "7");
+    form_->StringGrid3->setCell(0, 2, "8");
+    QGuiApplication::clipboard()->setText("9");
+    const QMap<QString, QWidget *> places{{"A", a}, {"B", form_->StringGrid2}, {"X", form_->StringGrid3},
+                                          {"order box", form_->Edit1}, {"A's editor", a}, {"button", form_->Button2}};
+    places[focus]->setFocus();
+    form_->Edit1->setCursorPosition(0);
+    if (focus == "A's editor") {
+        Press(a, Qt::Key_F2);
+        Press(a->editor(), Qt::Key_Home);
+    }
+    QCOMPARE(QApplication::focusWidget(), focus == "A's editor" ? a->editor() : places[focus]);
+
+    QTest::keyClick(form_->windowHandle(), key[0].key(), key[0].keyboardModifiers());
+
+    QString selected = "-";
+    if (auto *table = qobject_cast<TStringGrid *>(places[focus]))
+        selected = focus == "A's editor" ? a->editor()->selectedText() : QString::number(table->selectedCellCount());
+    else if (focus == "order box")
+        selected = form_->Edit1->selectedText();
+    const QStringList state{QGuiApplication::clipboard()->text(), a->cell(1, 1), form_->StringGrid2->cell(0, 1),
+                            form_->StringGrid3->cell(0, 1), form_->Edit1->text(), selected, a->isEditorOpen() ? "open" : "",
+                            form_->statusLine()->text()};
+    QCOMPARE(state.join('|'), after);
+}
+
+// A menu offers less than the keys take: once it has closed, each key does
+// what it did before it opened.
+void TestExchange::keysWorkAfterAMenu()
+{
+    showWindow();
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(rightClick(form_->StringGrid2, QString()), "Копировать+ Вставить- Очистить- Выделить всё+");
+    QGuiApplication::clipboard()->setText("4");
+    PressInTable(*form_, form_->StringGrid2, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->StringGrid2->cell(0, 1), "4");
+    PressInTable(*form_, form_->StringGrid2, Qt::Key_Delete);
+    QVERIFY(form_->StringGrid2->cell(0, 1).isEmpty());
 }
 
 void TestExchange::undoAndRedoEveryChange()
@@ -408,7 +609,7 @@ void TestExchange::undoAndRedoEveryChange()
     pasteInto(form_->StringGrid1, 1, 1, "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12"); // order 3
     step();
     form_->StringGrid2->setSelection(QRect(0, 2, 1, 2));
-    Press(form_->StringGrid2, Qt::Key_Delete);
+    PressInTable(*form_, form_->StringGrid2, Qt::Key_Delete);
     step();
     TStringGrid *a = form_->StringGrid1;
     a->setFocus();
@@ -438,6 +639,55 @@ void TestExchange::undoAndRedoEveryChange()
     }
     QVERIFY(form_->statusLine()->text().startsWith("Повторено"));
     QVERIFY(form_->exchange()->undoStack().isClean());
+}
+
+void TestExchange::orderChangeUndoneWhole_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("«Изменить порядок»") << "button" << "Изменение порядка";
+    QTest::newRow("a whole system pasted") << "paste" << "Вставка";
+    QTest::newRow("a file opened") << "open" << "Открытие файла";
+}
+
+// However the order changes, it is one step, and undo puts back the order,
+// its text and the counts of all three tables; redo brings them again.
+void TestExchange::orderChangeUndoneWhole()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, step);
+
+    const QString system = "1\t0\t0\t0\t1\n0\t1\t0\t0\t2\n0\t0\t1\t0\t3\n0\t0\t0\t1\t4\n";
+    const QString before = snapshot();
+    QVERIFY(before.startsWith("order 2, edit '2', 3x3, B 3 rows, X 3 rows"));
+    if (how == "button") {
+        SetOrder(*form_, "4");
+    } else if (how == "paste") {
+        pasteInto(form_->StringGrid1, 1, 1, system);
+    } else {
+        const QString path = dir_.filePath("order4.tsv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(system.toUtf8());
+        file.close();
+        QVERIFY(form_->exchange()->openFile(path));
+    }
+    const QString after = snapshot();
+    QVERIFY2(after.startsWith("order 4, edit '4', 5x5, B 5 rows, X 5 rows"), qPrintable(after));
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+    QCOMPARE(form_->exchange()->undoStack().undoText(), step);
+
+    form_->exchange()->undo();
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(form_->statusLine()->text(), "Отменено: " + step);
+    form_->exchange()->redo();
+    QCOMPARE(snapshot(), after);
+    QCOMPARE(form_->statusLine()->text(), "Повторено: " + step);
+
+    // The same order again changes nothing and is no step.
+    SetOrder(*form_, "4");
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+    QCOMPARE(snapshot(), after);
 }
 
 void TestExchange::editorKeepsItsOwnUndo()
@@ -504,6 +754,99 @@ void TestExchange::saveThenOpenRoundTrips()
     QCOMPARE(FileBytes(dialogs_->openPath), QByteArray("5\t0\n"));
 }
 
+void TestExchange::failedSaveKeepsEverything_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("a write that fails part of the way")
+        << "good.tsv" << "Не удаётся сохранить файл «good.tsv»: файл больше разрешённого размера";
+    QTest::newRow("a folder that does not exist")
+        << "missing/good.tsv" << "Не удаётся сохранить файл «good.tsv»: папка «<dir>/missing» не существует";
+}
+
+// Over a file that holds a system, with edits the user would lose: the file
+// stays byte for byte, the edits stay unsaved, and closing does not go on.
+void TestExchange::failedSaveKeepsEverything()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, problem);
+
+    showWindow();
+    const QTemporaryDir dir;
+    const QByteArray old = "7\t8\n";
+    {
+        QFile file(dir.filePath("good.tsv"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    problem.replace("<dir>", dir.path());
+    pasteInto(form_->StringGrid1, 1, 1, "1\t2\t3\n4\t5\t6");
+    const QString before = snapshot();
+    const QStringList entries = FolderEntries(dir.path());
+    dialogs_->savePath = dir.filePath(target);
+    dialogs_->closeAnswer = SystemDialogs::CloseAnswer::Save;
+
+    bool saved = true, closed = true;
+    {
+        // The new text is longer: its write is cut off after the first bytes.
+        const FileSizeLimit limit(old.size());
+        QVERIFY(limit.ok());
+        saved = form_->exchange()->save();
+        closed = form_->close();
+    }
+    QVERIFY(!saved);
+    QVERIFY(!closed);
+    QVERIFY(form_->isVisible());
+    QCOMPARE(dialogs_->problems, QStringList({problem, problem}));
+    QCOMPARE(form_->statusLine()->text(), problem);
+    QVERIFY(form_->statusLine()->isWarning());
+    QVERIFY(!form_->exchange()->undoStack().isClean());
+    QVERIFY(form_->exchange()->fileName().isEmpty());
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(FileBytes(dir.filePath("good.tsv")), old);
+    QCOMPARE(FolderEntries(dir.path()), entries);
+}
+
+void TestExchange::trailingEmptyLinesGiveTheSameX_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("ending");
+
+    for (const QString way : {"file", "paste"}) {
+        QTest::addRow("%s, one line feed", qPrintable(way)) << way << "\n";
+        QTest::addRow("%s, empty lines", qPrintable(way)) << way << "\n\n\n";
+        QTest::addRow("%s, empty CRLF lines", qPrintable(way)) << way << "\r\n\r\n\r\n";
+    }
+}
+
+// The same system of order 3, with and without empty lines after it, comes
+// in at order 2 and solves to the same X.
+void TestExchange::trailingEmptyLinesGiveTheSameX()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, ending);
+
+    const QString system = "4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14";
+    QStringList solutions;
+    for (const QString &text : {system, system + ending}) {
+        cleanup();
+        init();
+        if (way == "file") {
+            const QString path = dir_.filePath("trailing.tsv");
+            QCOMPARE(WriteFileAtomically(path, text.toUtf8()), QString());
+            QVERIFY(form_->exchange()->openFile(path));
+        } else {
+            pasteInto(form_->StringGrid1, 1, 1, text);
+        }
+        QCOMPARE(Order, 3);
+        form_->Button2->click();
+        QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+        solutions << Solution(*form_).join(' ');
+    }
+    QVERIFY(!solutions[0].trimmed().isEmpty());
+    QCOMPARE(solutions[1], solutions[0]);
+}
+
 void TestExchange::badFileChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -517,7 +860,12 @@ void TestExchange::badFileChangesNothing_data()
         many += QByteArray("1\t").repeated(31) + "1\n";
     QTest::newRow("31 rows") << many << "В файле «bad.tsv» строк больше 30: СЛАУ может иметь порядок не больше 30.";
     QTest::newRow("short row") << QByteArray("1\t2\t3\n4\t5\n") << "Файл «bad.tsv», строка 2: ячеек 2, а нужно 3.";
-    QTest::newRow("unreadable") << QByteArray("<directory>") << "Не удаётся прочитать файл «bad.tsv»: ";
+    QTest::newRow("missing") << QByteArray("<missing>") << "Не удаётся прочитать файл «bad.tsv»: такого файла нет";
+    // Refused before anything is read, so that nothing waits for a writer or reads without end.
+    QTest::newRow("a folder") << QByteArray("<directory>") << "Файл «bad.tsv»: это не обычный файл, а папка.";
+    QTest::newRow("a FIFO") << QByteArray("<fifo>") << "Файл «bad.tsv»: это не обычный файл, а именованный канал.";
+    QTest::newRow("an endless device") << QByteArray("<zero>") << "Файл «bad.tsv»: это не обычный файл, а устройство.";
+    QTest::newRow("a socket") << QByteArray("<socket>") << "Файл «bad.tsv»: это не обычный файл, а сокет.";
 }
 
 void TestExchange::badFileChangesNothing()
@@ -527,9 +875,17 @@ void TestExchange::badFileChangesNothing()
 
     const QTemporaryDir dir;
     const QString path = dir.filePath("bad.tsv");
+    std::unique_ptr<SocketFile> socket;
     if (bytes == "<directory>") {
         QVERIFY(QDir(dir.path()).mkdir("bad.tsv"));
-    } else {
+    } else if (bytes == "<fifo>") {
+        QVERIFY(MakeFifo(path));
+    } else if (bytes == "<zero>") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (bytes == "<socket>") {
+        socket = std::make_unique<SocketFile>(path);
+        QVERIFY(socket->ok());
+    } else if (bytes != "<missing>") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -537,9 +893,26 @@ void TestExchange::badFileChangesNothing()
     SetOrder(*form_, "3");
     fill("p");
     form_->StringGrid1->setCell(1, 1, "typed");
+    form_->exchange()->undoStack().clear(); // the order set up is not the file's step
     const QString before = snapshot();
 
-    QVERIFY(!form_->exchange()->openFile(path));
+    // An open that waits for a writer is let go after a while, and fails the test.
+    std::atomic<bool> done = false, waited = false;
+    std::thread watchdog([&] {
+        for (int tenths = 0; tenths < 100 && !done; ++tenths)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done && bytes == "<fifo>") {
+            waited = true;
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    });
+    const bool opened = form_->exchange()->openFile(path);
+    done = true;
+    watchdog.join();
+    QVERIFY(!waited);
+    QVERIFY(!opened);
     QCOMPARE(snapshot(), before);
     QCOMPARE(dialogs_->problems.size(), 1);
     QVERIFY2(dialogs_->problems[0].startsWith(problem), qPrintable(dialogs_->problems[0]));
@@ -587,6 +960,9 @@ void TestExchange::closing_data()
     using A = SystemDialogs::CloseAnswer;
     const QString ok = "saved.tsv";
     QTest::newRow("nothing typed") << "none" << A::Cancel << ok << false << true;
+    QTest::newRow("new order") << "order" << A::Cancel << ok << true << false;
+    QTest::newRow("new order, undone") << "order undone" << A::Cancel << ok << false << true;
+    QTest::newRow("same order again") << "same order" << A::Cancel << ok << false << true;
     QTest::newRow("change undone") << "undone" << A::Cancel << ok << false << true;
     QTest::newRow("change saved") << "saved" << A::Cancel << ok << false << true;
     QTest::newRow("open editor counts") << "editing" << A::Cancel << ok << true << false;
@@ -610,8 +986,14 @@ void TestExchange::closing()
     dialogs_->closeAnswer = answer;
     dialogs_->saveCancelled = savePath.isEmpty();
     dialogs_->savePath = savePath.isEmpty() ? QString() : dir.filePath(savePath);
-    if (change != "none" && change != "editing")
+    if (change.startsWith("order"))
+        SetOrder(*form_, "3");
+    else if (change == "same order")
+        SetOrder(*form_, "2");
+    else if (change != "none" && change != "editing")
         pasteInto(form_->StringGrid1, 1, 1, "1\t2\t3\n4\t5\t6");
+    if (change == "order undone")
+        form_->exchange()->undo();
     if (change == "undone")
         form_->exchange()->undo();
     if (change == "saved")

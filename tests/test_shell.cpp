@@ -22,7 +22,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QSet>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -167,6 +169,7 @@ private slots:
     void windowsTakeNoInputWhileBoxIsOpen();
     void localeChangeRereadsSeparator();
     void iconIsThe16ColourPicture();
+    void boxesShareOneButtonIcon();
 
 private:
     TForm1 *form = nullptr;
@@ -523,6 +526,38 @@ void TestShell::iconIsThe16ColourPicture()
         for (int x = 0; x < icon.width(); ++x)
             if (qAlpha(icon.pixel(x, y)) != 0 || qAlpha(installed.pixel(x, y)) != 0)
                 QCOMPARE(installed.pixel(x, y), icon.pixel(x, y));
+}
+
+// Where the style gives a box's buttons icons, as it does under X11, every
+// box shows the same OK icon: Qt's pixmap cache keeps each new icon it has
+// painted, and a new one for every box was about a kilobyte a failed solve.
+void TestShell::boxesShareOneButtonIcon()
+{
+    class ButtonsWithIcons : public QProxyStyle {
+    public:
+        using QProxyStyle::QProxyStyle;
+        int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                      QStyleHintReturn *data) const override
+        {
+            return hint == SH_DialogButtonBox_ButtonsHaveIcons || QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    };
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(new ButtonsWithIcons(QStyleFactory::create(style)));
+    QList<qint64> icons;
+    for (int i = 0; i < 3; ++i) {
+        const SeenBox seen = AnswerBoxes([&] { form->Button2->click(); }, [&icons] {
+            const auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            const QAbstractButton *ok = box ? box->button(QMessageBox::Ok) : nullptr;
+            icons << (ok ? ok->icon().cacheKey() : -1);
+        });
+        QCOMPARE(seen.count, 1);
+    }
+    QApplication::setStyle(style);
+    QCOMPARE(icons.size(), 3);
+    QVERIFY(icons[0] > 0); // an icon, not none
+    QCOMPARE(icons[1], icons[0]);
+    QCOMPARE(icons[2], icons[0]);
 }
 
 int main(int argc, char *argv[])

@@ -4,7 +4,8 @@
 #include "FloatEnvironment.h"
 #include "NumberText.h"
 #include "SolutionCheck.h"
-#include "SolutionCheckText.h"
+#include "SolveReport.h"
+#include "SolveStatusText.h"
 #include "MatrixSupport.h"
 #include "TestSupport.h"
 
@@ -238,6 +239,11 @@ void TestSolutionCheck::backwardError_data()
     // residual max(|3 − 2 − (1 + d)|, |4 − 1 − 3·(1 + d)|) = 3d, ‖A‖∞ = 4, ‖X‖∞ = 1 + d, ‖B‖∞ = 4
     QTest::newRow("worked example's matrix, X off")
         << Rows{{2, 1}, {1, 3}} << Values{3, 4} << Values{1, 1 + d} << std::optional(3 * d / (4 * (1 + d) + 4));
+    // Not symmetric: ‖A‖∞ = 3 by rows, though the columns sum to 2 each, and
+    // A·X differs from Aᵀ·X. residual max(|3 − 2 − (1 + d)|, |1 − (1 + d)|) = d,
+    // ‖X‖∞ = 1 + d, ‖B‖∞ = 3
+    QTest::newRow("upper triangular, X off") << Rows{{2, 1}, {0, 1}} << Values{3, 1} << Values{1, 1 + d}
+                                             << std::optional(d / (3 * (1 + d) + 3));
     QTest::newRow("X zero, B not") << identity << Values{0, 2} << Values{0, 0} << std::optional(1.0L);
     QTest::newRow("B and X zero") << identity << Values{0, 0} << Values{0, 0} << std::optional(0.0L);
     QTest::newRow("non-finite X") << identity << Values{1, 1} << Values{Inf, 1} << std::optional<long double>();
@@ -508,15 +514,20 @@ void TestSolutionCheck::failureTexts_data()
     QTest::newRow("A, row 30, column 1") << Q(RejectedCoefficientText(30, 1)) << "Неверное число: A, строка 30, столбец 1";
     QTest::newRow("B, row 2") << Q(RejectedRightHandSideText(2)) << "Неверное число: B, строка 2";
 
-    // The failures as the solve raises them.
+    // The failures as the solve meets them, from texts that read back to the values.
     const auto failureOf = [](const Rows &a, const Values &b) {
-        TVector X;
-        try {
-            GaussSolve(MatrixOf(a), VectorOf(b), int(a.size()), X);
-        } catch (const EMathError &failure) {
-            return Q(SolveFailureText(failure));
-        }
-        return QString("solved");
+        const int n = int(a.size());
+        const auto text = [](long double value) { return FullText(value, u'.'); };
+        TMatrix A;
+        TVector B, X;
+        const SolveResult result = SolveSystem({n, [&](int i, int j) { return text(a[i - 1][j - 1]); },
+                                                [&](int i) { return text(b[i - 1]); }},
+                                               u'.', {A, B, X});
+        if (!result.failure)
+            return QString("solved");
+        if (result.stop.stage != SolveStop::Solving)
+            return QString("stopped before the elimination");
+        return Q(SolveStatusOf(result, u'.').text);
     };
     const QString singular = "Система вырождена или несовместна";
     const long double max = std::numeric_limits<long double>::max();

@@ -1,6 +1,7 @@
 #include "biblio.h"
 #include "ExtendedOps.h"
 #include "OverflowBound.h"
+#include "SolveRecord.h"
 #include "MatrixSupport.h"
 #include "TestSupport.h"
 
@@ -10,7 +11,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,12 +41,74 @@ constexpr long double Max = std::numeric_limits<long double>::max();
 constexpr long double Inf = std::numeric_limits<long double>::infinity();
 constexpr long double NaN = std::numeric_limits<long double>::quiet_NaN();
 
+Outcome OutcomeOf(const SolveRecord &record)
+{
+    if (!record.Failure)
+        return Outcome::Solved;
+    switch (record.Failure->Kind) {
+    case FailureKind::InvalidOperation: return Outcome::InvalidOp;
+    case FailureKind::DivisionByZero: return Outcome::ZeroDivide;
+    case FailureKind::Overflow: return Outcome::Overflow;
+    }
+    return Outcome::Solved;
+}
+
+QString Described(const std::optional<EliminationFailure> &failure)
+{
+    if (!failure)
+        return "none";
+    return QString("kind %1, operation %2, step %3, row %4, column %5, zero pivot %6")
+        .arg(int(failure->Kind))
+        .arg(int(failure->Operation))
+        .arg(failure->Step)
+        .arg(failure->Row)
+        .arg(failure->Column)
+        .arg(failure->ZeroPivot);
+}
+
+// Where the record of a solve of A·X = B disagrees with GaussSolve itself (an
+// empty text when it agrees): the same outcome, and the same bits in every
+// element of X that GaussSolve wrote, in the same order of rows.
+QString RecordDisagreement(const TMatrix &A, const TVector &B, int n)
+{
+    TVector X;
+    for (long double &item : X.Items)
+        item = Sentinel;
+    const Outcome outcome = Solve(A, B, n, X);
+    const SolveRecord record = RecordSolve(A, B, n);
+    if (OutcomeOf(record) != outcome)
+        return QString("outcome %1 recorded as %2").arg(int(outcome)).arg(Described(record.Failure));
+    if (record.Order != n)
+        return "the order is not the system's";
+    std::set<int> reached;
+    int expectedRow = n;
+    for (const BackSubstitutionRow &row : record.BackSubstitution) {
+        if (row.Row != expectedRow--)
+            return QString("row %1 out of order").arg(row.Row);
+        if (!SameBits(row.Value, X[row.Row]) || !SameBits(record.X[row.Row], X[row.Row]))
+            return QString("x[%1] differs").arg(row.Row);
+        reached.insert(row.Row);
+    }
+    if (outcome == Outcome::Solved && int(reached.size()) != n)
+        return "a solved system without every x";
+    for (int i = 1; i <= n; ++i) {
+        if (!reached.count(i) && (!SameBits(X[i], Sentinel) || record.X[i] != 0))
+            return QString("x[%1] written by one and not the other").arg(i);
+    }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Rows)
 Q_DECLARE_METATYPE(std::vector<long double>)
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(long double)
+using Pivots = std::vector<std::pair<int, long double>>;
+Q_DECLARE_METATYPE(Pivots)
+Q_DECLARE_METATYPE(std::optional<EliminationFailure>)
+using Matrices = std::vector<Rows>;
+Q_DECLARE_METATYPE(Matrices)
 
 class TestSolver : public QObject {
     Q_OBJECT
@@ -61,6 +127,15 @@ private slots:
     void growthOverflowsOnlyBeyondTheRange();
     void operations_data();
     void operations();
+    void recordOfSolves_data() { solves_data(); }
+    void recordOfSolves();
+    void recordOfFailures_data() { failures_data(); }
+    void recordOfFailures();
+    void recordOfRandomSystems();
+    void recordFollowsTheElimination_data();
+    void recordFollowsTheElimination();
+    void recordKeepsTheWorkingRows_data();
+    void recordKeepsTheWorkingRows();
 };
 
 // Expected values are the exact operation sequence of the elimination written
@@ -391,6 +466,284 @@ void TestSolver::operations()
         got = Outcome::Overflow;
     }
     QCOMPARE(got, outcome);
+}
+
+// The tables above, solved with and without recording.
+void TestSolver::recordOfSolves()
+{
+    QFETCH(Rows, a);
+    QFETCH(std::vector<long double>, b);
+    QFETCH(std::vector<long double>, x);
+    const QString disagreement = RecordDisagreement(MatrixOf(a), VectorOf(b), int(x.size()));
+    QVERIFY2(disagreement.isEmpty(), qPrintable(disagreement));
+}
+
+void TestSolver::recordOfFailures() { recordOfSolves(); }
+
+// Random systems of every kind the solve meets: ordinary ones on its untested
+// loops, singular ones with zero pivots at any step, entries near the top of
+// the range on its tested loops, tiny pivots that make x huge. The record
+// takes the tested loops for all of them and must still agree, bit for bit.
+void TestSolver::recordOfRandomSystems()
+{
+    std::mt19937_64 random(18);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> small(-3, 3);
+    std::set<Outcome> outcomes;
+    std::set<bool> untested;
+    struct System {
+        TMatrix A;
+        TVector B;
+    };
+    // [A | B] entry by entry, column N + 1 being B.
+    const auto filled = [](int n, auto entry) {
+        System s;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j)
+                s.A[i][j] = entry(i, j);
+            s.B[i] = entry(i, n + 1);
+        }
+        return s;
+    };
+    const auto check = [&](const System &s, int n, const char *family) {
+        const QString disagreement = RecordDisagreement(s.A, s.B, n);
+        QVERIFY2(disagreement.isEmpty(), qPrintable(QString("%1, order %2: %3").arg(family).arg(n).arg(disagreement)));
+        TVector X;
+        outcomes.insert(Solve(s.A, s.B, n, X));
+        untested.insert(EliminationCannotOverflow(LargestExponent(s.A, s.B, n), n));
+    };
+    for (int n : {1, 2, 3, 5, 8, 13, 21, MaxOrder}) {
+        for (int round = 0; round < 12; ++round) {
+            // Magnitudes from 2^-8 to 2^8.
+            check(filled(n, [&](int, int) { return std::ldexp(unit(random), int(random() % 17) - 8); }), n,
+                  "moderate");
+
+            // Small integers, half of them zero: exact zero pivots.
+            System sparse = filled(n, [&](int, int) { return random() % 2 ? small(random) : 0; });
+            check(sparse, n, "sparse integers");
+
+            // One row twice another: singular, exactly.
+            if (n >= 2) {
+                const int from = 1 + int(random() % unsigned(n));
+                const int to = 1 + (from + int(random() % unsigned(n - 1))) % n;
+                for (int j = 1; j <= n; ++j)
+                    sparse.A[to][j] = 2 * sparse.A[from][j];
+                check(sparse, n, "repeated row");
+            }
+
+            // Near the top of the range, so every operation is tested.
+            const int top = 16383 - n - int(random() % 4);
+            check(filled(n, [&](int, int) { return std::ldexp(unit(random), top); }), n, "huge");
+
+            // Exponents anywhere in the range.
+            check(filled(n, [&](int, int) { return std::ldexp(unit(random), int(random() % 32001) - 16000); }), n,
+                  "wide exponents");
+
+            // Upper triangular with some tiny pivots: the back substitution
+            // leaves its untested loop for the tested one, or overflows.
+            check(filled(n,
+                         [&](int i, int j) -> long double {
+                             if (j < i)
+                                 return 0;
+                             const long double value = unit(random);
+                             if (j == i && random() % 3 == 0)
+                                 return std::ldexp(1 + value / 2, -int(random() % 9000));
+                             return value;
+                         }),
+                  n, "tiny pivots");
+        }
+    }
+    // The systems above reach every outcome, on both kinds of loop.
+    QCOMPARE(outcomes, (std::set<Outcome>{Outcome::Solved, Outcome::InvalidOp, Outcome::ZeroDivide, Outcome::Overflow}));
+    QCOMPARE(untested, (std::set<bool>{false, true}));
+}
+
+// Pivot rows and their values, and each multiplier, written out by hand; the
+// multipliers of step k belong to rows k + 1, k + 2, … in turn, and stop at a
+// failure, which names the operation that raised it.
+void TestSolver::recordFollowsTheElimination_data()
+{
+    QTest::addColumn<Rows>("a");
+    QTest::addColumn<Values>("b");
+    QTest::addColumn<Pivots>("pivots");
+    QTest::addColumn<Rows>("multipliers");
+    QTest::addColumn<std::optional<EliminationFailure>>("failure");
+
+    using enum SolveOperation;
+    const auto failure = [](FailureKind kind, SolveOperation operation, int step, int row, int column,
+                            bool zeroPivot = false) {
+        return std::optional<EliminationFailure>(EliminationFailure{kind, operation, step, row, column, zeroPivot});
+    };
+    constexpr auto Invalid = FailureKind::InvalidOperation;
+    constexpr auto ByZero = FailureKind::DivisionByZero;
+    constexpr auto Overflow = FailureKind::Overflow;
+    const std::optional<EliminationFailure> none;
+    const long double tinyPivot = std::ldexp(1.0L, -16000);
+
+    QTest::newRow("order 1") << Rows{{3}} << Values{1} << Pivots{} << Rows{} << none;
+    QTest::newRow("2x2 worked example") << Rows{{2, 1}, {1, 3}} << Values{3, 5} << Pivots{{1, 2}}
+                                        << Rows{{1.0L / 2.0L}} << none;
+    QTest::newRow("row exchange") << Rows{{1, 2}, {3, 4}} << Values{5, 6} << Pivots{{2, 3}} << Rows{{1.0L / 3.0L}}
+                                  << none;
+    QTest::newRow("tie with the pivot row keeps it") << Rows{{1, 1}, {-1, 1}} << Values{2, 0} << Pivots{{1, 1}}
+                                                     << Rows{{-1}} << none;
+    // |−4| = |4| below row 1: row 2, the upper one, is exchanged up. Then
+    // column 2 holds 2 − (−1/4)·1 = 2.25 and 1 − (−1)·1 = 2.
+    QTest::newRow("tie below the pivot row takes the upper row")
+        << Rows{{1, 2, 3}, {-4, 1, 1}, {4, 1, 2}} << Values{1, 2, 3} << Pivots{{2, -4}, {2, 2.25L}}
+        << Rows{{1.0L / -4.0L, 4.0L / -4.0L}, {2.0L / 2.25L}} << none;
+    // Row 3 exchanged up, m = 2/4 and 1/4; column 2 is then 0 from row 2
+    // down, and the multiplier of row 3 is 0/0.
+    QTest::newRow("zero pivot at the second step")
+        << Rows{{1, 2, 3}, {2, 4, 5}, {4, 8, 1}} << Values{1, 2, 3} << Pivots{{3, 4}, {2, 0}}
+        << Rows{{0.5L, 0.25L}, {}} << failure(Invalid, Multiplier, 2, 3, 0, true);
+    QTest::newRow("zero first column") << Rows{{0, 1, 2}, {0, 3, 4}, {0, 5, 6}} << Values{1, 2, 3} << Pivots{{1, 0}}
+                                       << Rows{{}} << failure(Invalid, Multiplier, 1, 2, 0, true);
+    QTest::newRow("zero final pivot, 0/0") << Rows{{1, 2}, {2, 4}} << Values{3, 6} << Pivots{{2, 2}} << Rows{{0.5L}}
+                                           << failure(Invalid, Solution, 0, 2, 0, true);
+    QTest::newRow("zero final pivot, -0.5/0") << Rows{{1, 2}, {2, 4}} << Values{3, 7} << Pivots{{2, 2}}
+                                              << Rows{{0.5L}} << failure(ByZero, Solution, 0, 2, 0, true);
+    QTest::newRow("order 1, 1/0") << Rows{{0}} << Values{1} << Pivots{} << Rows{}
+                                  << failure(ByZero, Solution, 0, 1, 0, true);
+    // a22 = Max − (−1)·Max.
+    QTest::newRow("overflow in an entry") << Rows{{1, Max}, {-1, Max}} << Values{1, 1} << Pivots{{1, 1}} << Rows{{-1}}
+                                          << failure(Overflow, Entry, 1, 2, 2);
+    QTest::newRow("overflow in the right-hand side") << Rows{{1, 0}, {-1, 1}} << Values{Max, Max} << Pivots{{1, 1}}
+                                                     << Rows{{-1}} << failure(Overflow, RightHandSide, 1, 2, 0);
+    // Row 2 fails in its last column, before row 3 has a multiplier.
+    QTest::newRow("overflow before the last row of a step")
+        << Rows{{1, 0, Max}, {-1, 1, Max}, {0, 0, 1}} << Values{1, 1, 1} << Pivots{{1, 1}} << Rows{{-1}}
+        << failure(Overflow, Entry, 1, 2, 3);
+    // Step 1 changes nothing (multipliers 0); at step 2 a33 = Max − (−1)·Max.
+    QTest::newRow("overflow at the second step")
+        << Rows{{2, 0, 0}, {0, 1, Max}, {0, -1, Max}} << Values{1, 1, 1} << Pivots{{1, 2}, {2, 1}}
+        << Rows{{0, 0}, {-1}} << failure(Overflow, Entry, 2, 3, 3);
+    // x2 = 1, then x1 = 1e100 / 1e-4900.
+    QTest::newRow("overflow in a quotient of the back substitution")
+        << Rows{{1e-4900L, 0}, {0, 1}} << Values{1e100L, 1} << Pivots{{1, 1e-4900L}} << Rows{{0}}
+        << failure(Overflow, Solution, 0, 1, 0);
+    // x2 = Max, s = (−1)·Max, then b1 − s = Max + Max.
+    QTest::newRow("overflow in b[i] - s") << Rows{{1, -1}, {0, 1}} << Values{Max, Max} << Pivots{{1, 1}} << Rows{{0}}
+                                          << failure(Overflow, Residual, 0, 1, 0);
+    // x3 = 2^16383, and 4·x3 in row 2, column 3.
+    QTest::newRow("overflowing product in back substitution")
+        << Rows{{1, 0, 0}, {0, 1, 4}, {0, 0, tinyPivot}} << Values{0, 0, std::ldexp(1.0L, 383)}
+        << Pivots{{1, 1}, {2, 1}} << Rows{{0, 0}, {0}} << failure(Overflow, Term, 0, 2, 3);
+    // x4 = x3 = 2^16383: each product finite, their sum in column 4 not.
+    QTest::newRow("overflowing sum in back substitution")
+        << Rows{{1, 0, 0, 0, 0}, {0, 1, 1, 1, 0}, {0, 0, tinyPivot, 0, 0}, {0, 0, 0, tinyPivot, 0}, {0, 0, 0, 0, 1}}
+        << Values{0, 0, std::ldexp(1.0L, 383), std::ldexp(1.0L, 383), 1}
+        << Pivots{{1, 1}, {2, 1}, {3, tinyPivot}, {4, tinyPivot}} << Rows{{0, 0, 0, 0}, {0, 0, 0}, {0, 0}, {0}}
+        << failure(Overflow, Term, 0, 2, 4);
+}
+
+void TestSolver::recordFollowsTheElimination()
+{
+    QFETCH(Rows, a);
+    QFETCH(Values, b);
+    QFETCH(Pivots, pivots);
+    QFETCH(Rows, multipliers);
+    QFETCH(std::optional<EliminationFailure>, failure);
+
+    const SolveRecord record = RecordSolve(MatrixOf(a), VectorOf(b), int(b.size()));
+    QCOMPARE(record.Steps.size(), pivots.size());
+    for (std::size_t s = 0; s < record.Steps.size(); ++s) {
+        const EliminationStep &step = record.Steps[s];
+        const int k = int(s) + 1;
+        QCOMPARE(step.Step, k);
+        QCOMPARE(step.PivotRow, pivots[s].first);
+        QVERIFY2(SameBits(step.Pivot, pivots[s].second), qPrintable(QString("pivot at step %1").arg(k)));
+        QCOMPARE(step.Multipliers.size(), multipliers[s].size());
+        for (std::size_t r = 0; r < step.Multipliers.size(); ++r) {
+            QCOMPARE(step.Multipliers[r].Row, k + 1 + int(r));
+            QVERIFY2(SameBits(step.Multipliers[r].Value, multipliers[s][r]),
+                     qPrintable(QString("multiplier of row %1 at step %2").arg(k + 1 + int(r)).arg(k)));
+        }
+    }
+    QVERIFY2(record.Failure == failure,
+             qPrintable(QString("recorded %1, expected %2").arg(Described(record.Failure), Described(failure))));
+}
+
+// The working rows after each step, the sums and values of the back
+// substitution, written out by hand as the loops compute them.
+void TestSolver::recordKeepsTheWorkingRows_data()
+{
+    QTest::addColumn<Rows>("a");
+    QTest::addColumn<Values>("b");
+    QTest::addColumn<Matrices>("working"); // [a | b] after each step
+    QTest::addColumn<Values>("sums");      // s of rows N, N − 1, …
+    QTest::addColumn<Values>("x");         // x[N], x[N − 1], …
+
+    {
+        // 0.7 is the first pivot; 0.1 − m2·0.7 and 0.2 − m3·0.7 are rounding
+        // residues of different sizes. At step 2 row 3 is exchanged up, but
+        // column 1 is not: each residue stays in its row.
+        const long double b1 = 1, b2 = 2, b3 = 3;
+        const long double m2 = 0.1L / 0.7L, m3 = 0.2L / 0.7L;
+        const long double r2 = 0.1L - m2 * 0.7L, r3 = 0.2L - m3 * 0.7L;
+        QVERIFY(r2 != 0 && r3 != 0 && r2 != r3);
+        const long double a22 = 1 - m2 * 1, a23 = 3 - m2 * 1, c2 = b2 - m2 * b1;
+        const long double a32 = 3 - m3 * 1, a33 = 1 - m3 * 1, c3 = b3 - m3 * b1;
+        const long double m = a22 / a32;
+        const long double e32 = a22 - m * a32, e33 = a23 - m * a33, d3 = c2 - m * c3;
+        const long double x3 = d3 / e33;
+        const long double s2 = 0 + a33 * x3;
+        const long double x2 = (c3 - s2) / a32;
+        const long double s1 = (0 + 1 * x2) + 1 * x3;
+        const long double x1 = (b1 - s1) / 0.7L;
+        QTest::newRow("exchange at the second step")
+            << Rows{{0.7L, 1, 1}, {0.1L, 1, 3}, {0.2L, 3, 1}} << Values{b1, b2, b3}
+            << Matrices{{{0.7L, 1, 1, b1}, {r2, a22, a23, c2}, {r3, a32, a33, c3}},
+                        {{0.7L, 1, 1, b1}, {r2, a32, a33, c3}, {r3, e32, e33, d3}}}
+            << Values{0, s2, s1} << Values{x3, x2, x1};
+    }
+    // Row 2 has its b and columns 1 and 2 done when column 3 overflows.
+    QTest::newRow("overflow inside a row") << Rows{{1, 0, Max}, {-1, 1, Max}, {0, 0, 1}} << Values{1, 1, 1}
+                                           << Matrices{{{1, 0, Max, 1}, {0, 1, Max, 2}, {0, 0, 1, 1}}} << Values{}
+                                           << Values{};
+    // Row 3 exchanged up and both rows below eliminated; the failure at
+    // step 2 leaves them as they were.
+    QTest::newRow("zero pivot at the second step")
+        << Rows{{1, 2, 3}, {2, 4, 5}, {4, 8, 1}} << Values{1, 2, 3}
+        << Matrices{{{4, 8, 1, 3}, {0, 0, 4.5L, 0.5L}, {0, 0, 2.75L, 0.25L}},
+                    {{4, 8, 1, 3}, {0, 0, 4.5L, 0.5L}, {0, 0, 2.75L, 0.25L}}}
+        << Values{} << Values{};
+}
+
+void TestSolver::recordKeepsTheWorkingRows()
+{
+    QFETCH(Rows, a);
+    QFETCH(Values, b);
+    QFETCH(Matrices, working);
+    QFETCH(Values, sums);
+    QFETCH(Values, x);
+
+    const int n = int(b.size());
+    const SolveRecord record = RecordSolve(MatrixOf(a), VectorOf(b), n);
+    const auto sameMatrix = [n](AugmentedMatrix got, const Rows &expected) {
+        if (got.Order() != n)
+            return false;
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n + 1; ++j)
+                if (!SameBits(got(i, j), expected[std::size_t(i - 1)][std::size_t(j - 1)]))
+                    return false;
+        return true;
+    };
+    Rows input = a;
+    for (int i = 0; i < n; ++i)
+        input[std::size_t(i)].push_back(b[std::size_t(i)]);
+    QVERIFY(sameMatrix(record.Input(), input));
+    QCOMPARE(record.Steps.size(), working.size());
+    QCOMPARE(record.Matrices.size(), (working.size() + 1) * std::size_t(n * (n + 1)));
+    for (std::size_t s = 0; s < working.size(); ++s)
+        QVERIFY2(sameMatrix(record.Working(int(s) + 1), working[s]), qPrintable(QString("after step %1").arg(s + 1)));
+    QCOMPARE(record.BackSubstitution.size(), x.size());
+    for (std::size_t r = 0; r < x.size(); ++r) {
+        const BackSubstitutionRow &row = record.BackSubstitution[r];
+        QCOMPARE(row.Row, n - int(r));
+        QVERIFY2(SameBits(row.Sum, sums[r]), qPrintable(QString("s of row %1").arg(row.Row)));
+        QVERIFY2(SameBits(row.Value, x[r]), qPrintable(QString("x[%1]").arg(row.Row)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSolver)

@@ -2,12 +2,11 @@
 #include "Button.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
-#include "SolutionCheck.h"
-#include "SolutionCheckText.h"
-#include "SolveTexts.h"
+#include "SolveStatusText.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
 #include "SystemExchange.h"
+#include "SystemText.h"
 #include "Unit1.h"
 #include "WindowTestSupport.h"
 
@@ -52,18 +51,18 @@ struct DirectSolve {
 
 DirectSolve SolveDirectly(const Rows &a, const QStringList &b)
 {
-    const int n = int(b.size());
+    CellRows rows = a;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i] << b[i];
     const char16_t separator = FormatSettings::DecimalSeparator();
-    const SystemTexts texts{n, [&a](int i, int j) { return a[i - 1][j - 1].toStdU16String(); },
-                            [&b](int i) { return b[i - 1].toStdU16String(); }};
     TMatrix A;
     TVector B, X;
+    const SolveResult result = SolveSystem(TextsOfRows(rows), separator, {A, B, X});
     DirectSolve direct;
-    for (const std::u16string &text : SolveTexts(texts, separator, {A, B, X}))
+    for (const std::u16string &text : result.xTexts)
         direct.x << Text(text);
-    const SolutionCheck check = CheckSolution(A, B, n, X);
-    direct.status = Text(CheckStatusText(check, separator));
-    direct.nearSingular = check.nearSingular;
+    direct.status = Text(CheckStatusText(result.check, separator));
+    direct.nearSingular = result.check.nearSingular;
     return direct;
 }
 
@@ -79,6 +78,8 @@ enum class Change {
     HiddenCell,
     UndoEarlierPaste,
     UndoThenRedo,
+    UndoNewOrder,
+    RedoNewOrder,
 };
 
 } // namespace
@@ -143,7 +144,7 @@ void TestSolveStatus::pasteInto(TStringGrid *grid, int col, int row, const QStri
 {
     QGuiApplication::clipboard()->setText(text);
     grid->setCurrentCell(col, row);
-    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    PressInTable(*form_, grid, Qt::Key_V, Qt::ControlModifier);
 }
 
 QStringList TestSolveStatus::solution() const
@@ -297,6 +298,9 @@ void TestSolveStatus::solutionTurnsStale_data()
     QTest::newRow("a cell beyond the order") << Change::HiddenCell << false << QString();
     QTest::newRow("undo of an earlier paste") << Change::UndoEarlierPaste << true << "Отменено: Вставка · " + Stale;
     QTest::newRow("undo, then redo") << Change::UndoThenRedo << false << "Повторено: Вставка";
+    QTest::newRow("new order undone") << Change::UndoNewOrder << false << "Отменено: Изменение порядка";
+    QTest::newRow("new order undone and redone")
+        << Change::RedoNewOrder << true << "Повторено: Изменение порядка · " + Stale;
 }
 
 void TestSolveStatus::apply(Change change)
@@ -325,7 +329,7 @@ void TestSolveStatus::apply(Change change)
         break;
     case Change::Clear:
         a->setCurrentCell(2, 1);
-        QTest::keyClick(a, Qt::Key_Delete);
+        PressInTable(*form_, a, Qt::Key_Delete);
         break;
     case Change::NewOrder:
         SetOrder(*form_, "3");
@@ -344,6 +348,18 @@ void TestSolveStatus::apply(Change change)
         form_->exchange()->undo();
         verifyStale(true);
         form_->exchange()->redo();
+        break;
+    case Change::UndoNewOrder:
+    case Change::RedoNewOrder:
+        SetOrder(*form_, "3");
+        verifyStale(true);
+        form_->exchange()->undo();
+        QCOMPARE(Order, 2);
+        if (change == Change::RedoNewOrder) {
+            verifyStale(false);
+            form_->exchange()->redo();
+            QCOMPARE(Order, 3);
+        }
         break;
     }
 }

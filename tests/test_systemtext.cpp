@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 Q_DECLARE_METATYPE(CellRows)
 Q_DECLARE_METATYPE(CellSplit)
 Q_DECLARE_METATYPE(SystemTextProblem::Kind)
@@ -58,6 +60,9 @@ void TestSystemText::split_data()
     QTest::newRow("inner empty line") << "1\t2\n\n3\t4" << A << Rows("1|2//3|4");
     QTest::newRow("semicolons when no tab") << "1,5;2\n 3 ;" << A << Rows("1,5|2/ 3 |");
     QTest::newRow("tab wins over semicolon") << "1;2\t3" << A << Rows("1;2|3");
+    // One separator for the whole text, chosen from all of it, not line by line.
+    QTest::newRow("a tab on a later line splits every line at tabs") << "1;2\n3\t4" << A << Rows("1;2/3|4");
+    QTest::newRow("a semicolon on a later line splits every line at ;") << "1 2\n3;4" << A << Rows("1 2/3|4");
     QTest::newRow("runs of blanks") << "  1.5   -2 3\n4 5  6  " << A << Rows("1.5|-2|3/4|5|6");
     QTest::newRow("blank line in blank form") << "1 2\n   \n3" << A << Rows("1|2//3");
     QTest::newRow("nothing") << "" << A << CellRows{};
@@ -97,6 +102,11 @@ void TestSystemText::parse_data()
     QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80\t1") << "problem 1 line 1 expected 0 found 0";
     QTest::newRow("cut sequence at the end") << QByteArray("1\t2\xD0") << "problem 1 line 1 expected 0 found 0";
     QTest::newRow("cyrillic is fine") << QByteArray("\xD0\xB0\t1") << "1 rows";
+    QTest::newRow("empty lines at the end") << QByteArray("2\t1\t3\n1\t3\t5\n\n\r\n\r") << "2 rows";
+    QTest::newRow("the short line named, not the empty one after it") << QByteArray("2\t1\t3\n1\t3\n\n")
+                                                                     << "problem 5 line 2 expected 3 found 2";
+    QTest::newRow("nothing but empty lines") << QByteArray("\n\n") << "problem 3 line 0 expected 0 found 0";
+    QTest::newRow("a line of blanks is no empty line") << QByteArray("4\t2\n \n") << "problem 5 line 1 expected 3 found 2";
 
     QByteArray thirtyOne;
     for (int i = 0; i < 31; ++i)
@@ -139,13 +149,17 @@ void TestSystemText::unreadableFiles()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const QString &path : {dir.filePath("missing.tsv"), dir.path()}) {
-        const auto result = ReadSystemFile(path, CellSplit::Auto);
-        QVERIFY2(std::holds_alternative<SystemTextProblem>(result), qPrintable(path));
-        const auto &problem = std::get<SystemTextProblem>(result);
-        QCOMPARE(problem.kind, SystemTextProblem::Unreadable);
-        QVERIFY(!problem.reason.isEmpty());
-    }
+    const auto missing = ReadSystemFile(dir.filePath("missing.tsv"), CellSplit::Auto);
+    QVERIFY(std::holds_alternative<SystemTextProblem>(missing));
+    QCOMPARE(std::get<SystemTextProblem>(missing).kind, SystemTextProblem::Unreadable);
+    QCOMPARE(std::get<SystemTextProblem>(missing).error, ENOENT);
+    QVERIFY(!std::get<SystemTextProblem>(missing).reason.isEmpty());
+
+    // A folder is no file: refused before it is read.
+    const auto folder = ReadSystemFile(dir.path(), CellSplit::Auto);
+    QVERIFY(std::holds_alternative<SystemTextProblem>(folder));
+    QCOMPARE(std::get<SystemTextProblem>(folder).kind, SystemTextProblem::NotRegularFile);
+    QCOMPARE(std::get<SystemTextProblem>(folder).fileKind, FileKind::Directory);
 }
 
 QTEST_APPLESS_MAIN(TestSystemText)

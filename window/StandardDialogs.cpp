@@ -29,6 +29,7 @@ SystemDialogs::CloseAnswer StandardDialogs::askSaveBeforeClose(QWidget *parent)
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     CopyBoxOnCtrlC(box);
+    ShareButtonIcons(box);
     box.exec();
     if (box.clickedButton() == save)
         return CloseAnswer::Save;
@@ -58,5 +59,6 @@ void StandardDialogs::showProblem(QWidget *parent, const QString &text)
     QMessageBox box(QMessageBox::Warning, BoxCaption(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     CopyBoxOnCtrlC(box);
+    ShareButtonIcons(box);
     box.exec();
 }

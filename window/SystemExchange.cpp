@@ -1,18 +1,21 @@
 #include "SystemExchange.h"
 
+#include "ClipboardText.h"
+#include "Files.h"
 #include "StandardDialogs.h"
 #include "StatusLine.h"
+#include "NumberText.h"
 #include "StringGrid.h"
-#include "Unit1.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -52,7 +55,9 @@ QString ProblemText(const QString &path, const SystemTextProblem &p)
     const QString file = Quoted(path);
     switch (p.kind) {
     case SystemTextProblem::Unreadable:
-        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.reason);
+        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.error ? FileErrorText(p.error) : p.reason);
+    case SystemTextProblem::NotRegularFile:
+        return QStringLiteral("Файл %1: это не обычный файл, а %2.").arg(file, FileKindText(p.fileKind));
     case SystemTextProblem::NotUtf8:
         return QStringLiteral("Файл %1 не в кодировке UTF-8: ошибка в строке %2.").arg(file).arg(p.line);
     case SystemTextProblem::TooLarge:
@@ -85,15 +90,16 @@ QString PasteReport(qsizetype landed, qint64 leftOut, int order)
 
 } // namespace
 
-SystemExchange::SystemExchange(TForm1 &form, StatusLine &status)
-    : QObject(&form), form_(form), status_(status), dialogs_(std::make_unique<StandardDialogs>())
+SystemExchange::SystemExchange(QWidget &form, const Controls &controls, OrderOwner &order, StatusLine &status)
+    : QObject(&form), form_(form), controls_(controls), order_(order), status_(status),
+      dialogs_(std::make_unique<StandardDialogs>())
 {
-    for (TStringGrid *grid : {form.StringGrid1, form.StringGrid2, form.StringGrid3})
+    for (TStringGrid *grid : {controls.a, controls.b, controls.x})
         bindGrid(grid);
     addShortcuts();
     form.setAcceptDrops(true);
     form.installEventFilter(this);
-    form.Edit1->installEventFilter(this); // it takes dropped text, but a file is the window's
+    controls.orderBox->installEventFilter(this); // it takes dropped text, but a file is the window's
 }
 
 SystemExchange::~SystemExchange() = default;
@@ -105,15 +111,10 @@ void SystemExchange::setDialogs(std::unique_ptr<SystemDialogs> dialogs)
 
 void SystemExchange::bindGrid(TStringGrid *grid)
 {
-    connect(grid, &TStringGrid::pasteRequested, this, [this, grid](const QString &text) { paste(grid, text); });
-    connect(grid, &TStringGrid::clearRequested, this, [this, grid](const QRect &cells) { clear(grid, cells); });
     connect(grid, &TStringGrid::cellEdited, this,
             [this, grid](int col, int row, const QString &before, const QString &after) {
                 recordEdit(grid, col, row, before, after);
             });
-    connect(grid, &TStringGrid::copyRefused, this, [this](qint64 cells) {
-        status_.showWarning(QStringLiteral("Выделено слишком много ячеек для копирования: %1").arg(cells));
-    });
 }
 
 // Line edits keep their own Ctrl+Z and Ctrl+Y: they take these keys before shortcuts.
@@ -134,13 +135,21 @@ void SystemExchange::addShortcuts()
 
 void SystemExchange::finishEditing()
 {
-    for (TStringGrid *grid : {form_.StringGrid1, form_.StringGrid2})
+    for (TStringGrid *grid : {controls_.a, controls_.b})
         grid->finishEditing();
 }
 
 void SystemExchange::recordEdit(TStringGrid *grid, int col, int row, const QString &before, const QString &after)
 {
-    auto *command = new TextsCommand(form_, QStringLiteral("Правка ячейки"), {{grid, col, row, before, after}});
+    auto *command = new TextsCommand(order_, QStringLiteral("Правка ячейки"), {{grid, col, row, before, after}});
+    command->markDone();
+    undoStack_.push(command);
+}
+
+void SystemExchange::recordOrderChange(const OrderChange &change)
+{
+    auto *command = new TextsCommand(order_, QStringLiteral("Изменение порядка"), {});
+    command->setOrder(change);
     command->markDone();
     undoStack_.push(command);
 }
@@ -148,7 +157,7 @@ void SystemExchange::recordEdit(TStringGrid *grid, int col, int row, const QStri
 // n rows of n + 1 cells pasted at A's first cell: a whole system of order n.
 int SystemExchange::wholeSystemOrder(TStringGrid *target, const Cells &cells) const
 {
-    if (target != form_.StringGrid1 || target->selection().topLeft() != QPoint(1, 1))
+    if (target != controls_.a || target->selection().topLeft() != QPoint(1, 1))
         return 0;
     BlockShape shape;
     cells([&shape](qsizetype row, qsizetype column, QStringView) { shape.add(row, column); });
@@ -164,8 +173,8 @@ int SystemExchange::wholeSystemOrder(TStringGrid *target, const Cells &cells) co
 // (0: as they are). A block in A wider than A's remaining columns goes on into B.
 SystemExchange::Landing SystemExchange::land(TStringGrid *target, QPoint topLeft, int order, const Cells &cells) const
 {
-    TStringGrid *a = form_.StringGrid1;
-    TStringGrid *b = form_.StringGrid2;
+    TStringGrid *a = controls_.a;
+    TStringGrid *b = controls_.b;
     const qint64 aCols = order > 0 ? order + 1 : a->colCount();
     const qint64 aRows = order > 0 ? order + 1 : a->rowCount();
     const qint64 bRows = order > 0 ? order + 1 : b->rowCount();
@@ -201,14 +210,14 @@ SystemExchange::Landing SystemExchange::land(TStringGrid *target, QPoint topLeft
 
 void SystemExchange::push(const QString &text, Landing landing, TStringGrid *target, int order)
 {
-    const bool setsOrder = order > 0 && order != Order;
+    const bool setsOrder = order > 0 && order != order_.order();
     const bool changesText = std::any_of(landing.changes.cbegin(), landing.changes.cend(),
                                          [](const TextsCommand::Change &c) { return c.before != c.after; });
     if (!changesText && !setsOrder)
         return;
-    auto *command = new TextsCommand(form_, text, std::move(landing.changes));
+    auto *command = new TextsCommand(order_, text, std::move(landing.changes));
     if (setsOrder)
-        command->setOrder(OrderState::Of(form_), order);
+        command->setOrder({order_.order(), order_.orderText(), order, QString::fromStdU16String(IntegerText(order))});
     undoStack_.push(command);
     if (landing.area.isValid())
         target->setSelection(landing.area);
@@ -224,10 +233,16 @@ void SystemExchange::paste(TStringGrid *grid, const QString &text)
         status_.showWarning(QStringLiteral("В буфере обмена нет текста"));
         return;
     }
+    // Empty lines at the end, as some programs copy them, are no rows of the block.
+    const QStringView block = WithoutTrailingEmptyLines(text);
+    if (block.isEmpty()) {
+        status_.showWarning(QStringLiteral("В буфере обмена только пустые строки"));
+        return;
+    }
     finishEditing();
-    const Cells cells = [&text](const CellVisitor &visit) { VisitCells(text, CellSplit::Auto, visit); };
+    const Cells cells = [block](const CellVisitor &visit) { VisitCells(block, CellSplit::Auto, visit); };
     const int order = wholeSystemOrder(grid, cells);
-    const bool setsOrder = order > 0 && order != Order;
+    const bool setsOrder = order > 0 && order != order_.order();
     Landing landing = land(grid, grid->selection().topLeft(), setsOrder ? order : 0, cells);
     const qsizetype landed = landing.changes.size();
     const qint64 leftOut = landing.leftOut;
@@ -239,6 +254,37 @@ void SystemExchange::paste(TStringGrid *grid, const QString &text)
         status_.showMessage(report);
 }
 
+void SystemExchange::pasteClipboard(TStringGrid *grid)
+{
+    if (!grid->editingEnabled()) {
+        paste(grid, QString()); // says why, without asking the clipboard
+        return;
+    }
+    const ClipboardText clipboard = ReadClipboardText();
+    switch (clipboard.outcome) {
+    case ClipboardText::NoAnswer:
+        problem(QStringLiteral("Программа, владеющая буфером обмена, не ответила; ничего не вставлено."));
+        return;
+    case ClipboardText::TooLarge:
+        problem(QStringLiteral("Текст в буфере обмена слишком велик: СЛАУ занимает не больше 1 МиБ; ничего не "
+                               "вставлено."));
+        return;
+    case ClipboardText::Text:
+    case ClipboardText::NoText:
+        break;
+    }
+    paste(grid, clipboard.text);
+}
+
+void SystemExchange::copy(TStringGrid *grid)
+{
+    if (const qint64 cells = grid->selectedCellCount(); cells > MaxCopiedCells) {
+        status_.showWarning(QStringLiteral("Выделено слишком много ячеек для копирования: %1").arg(cells));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(JoinCells(grid->cellTexts(grid->selection()), false));
+}
+
 void SystemExchange::clear(TStringGrid *grid, const QRect &cells)
 {
     finishEditing();
@@ -248,7 +294,7 @@ void SystemExchange::clear(TStringGrid *grid, const QRect &cells)
     const qsizetype cleared = changes.size();
     if (cleared == 0)
         return;
-    undoStack_.push(new TextsCommand(form_, QStringLiteral("Очистка"), std::move(changes)));
+    undoStack_.push(new TextsCommand(order_, QStringLiteral("Очистка"), std::move(changes)));
     status_.showMessage(QStringLiteral("Очищено ячеек: %1").arg(cleared));
 }
 
@@ -267,8 +313,8 @@ bool SystemExchange::openFile(const QString &path)
                 visit(r, c, rows[r][c]);
     };
     const int order = int(rows.size());
-    Landing landing = land(form_.StringGrid1, QPoint(1, 1), order == Order ? 0 : order, cells);
-    push(QStringLiteral("Открытие файла"), std::move(landing), form_.StringGrid1, order);
+    Landing landing = land(controls_.a, QPoint(1, 1), order == order_.order() ? 0 : order, cells);
+    push(QStringLiteral("Открытие файла"), std::move(landing), controls_.a, order);
     undoStack_.setClean();
     fileName_ = path;
     status_.showMessage(QStringLiteral("Открыт файл %1, порядок %2").arg(Quoted(path)).arg(order));
@@ -278,18 +324,19 @@ bool SystemExchange::openFile(const QString &path)
 bool SystemExchange::saveFile(const QString &path)
 {
     finishEditing();
-    if (Order < 1 || Order > MaxOrder) {
+    const int order = order_.order();
+    if (order < 1 || order > MaxOrder) {
         problem(QStringLiteral("Файл %1 не сохранён: порядок СЛАУ должен быть от 1 до %2.")
                     .arg(Quoted(path))
                     .arg(MaxOrder));
         return false;
     }
     CellRows rows;
-    for (int i = 1; i <= Order; ++i) {
+    for (int i = 1; i <= order; ++i) {
         QStringList row;
-        for (int j = 1; j <= Order; ++j)
-            row << form_.StringGrid1->cell(j, i);
-        row << form_.StringGrid2->cell(0, i);
+        for (int j = 1; j <= order; ++j)
+            row << controls_.a->cell(j, i);
+        row << controls_.b->cell(0, i);
         for (const QString &cell : std::as_const(row)) {
             if (cell.contains(u'\t') || cell.contains(u'\n') || cell.contains(u'\r')) {
                 problem(QStringLiteral("Файл %1 не сохранён: в строке %2 есть ячейка с табуляцией или переводом строки.")
@@ -300,14 +347,13 @@ bool SystemExchange::saveFile(const QString &path)
         }
         rows << row;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(JoinCells(rows, true).toUtf8()) < 0 || !file.commit()) {
-        problem(QStringLiteral("Не удаётся сохранить файл %1: %2").arg(Quoted(path), file.errorString()));
+    if (const QString why = WriteFileAtomically(path, JoinCells(rows, true).toUtf8()); !why.isEmpty()) {
+        problem(QStringLiteral("Не удаётся сохранить файл %1: %2").arg(Quoted(path), why));
         return false;
     }
     undoStack_.setClean();
     fileName_ = path;
-    status_.showMessage(QStringLiteral("Сохранён файл %1, порядок %2").arg(Quoted(path)).arg(Order));
+    status_.showMessage(QStringLiteral("Сохранён файл %1, порядок %2").arg(Quoted(path)).arg(order));
     return true;
 }
 

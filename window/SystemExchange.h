@@ -13,17 +13,26 @@
 #include <memory>
 
 class StatusLine;
-class TForm1;
 class TStringGrid;
 
-// Systems in and out of the window: pasting into A and B, clearing, files,
+// Systems in and out of the window: pasting into A and B, copying, clearing, files,
 // dropped files, the undo history of the texts, and the question before
 // closing with unsaved texts.
 class SystemExchange : public QObject {
     Q_OBJECT
 
 public:
-    SystemExchange(TForm1 &form, StatusLine &status);
+    // The window's tables A, B and X, and its order box.
+    struct Controls {
+        TStringGrid *a;
+        TStringGrid *b;
+        TStringGrid *x;
+        QWidget *orderBox;
+    };
+
+    // form is the window the systems are exchanged with, order the keeper
+    // of its order.
+    SystemExchange(QWidget &form, const Controls &controls, OrderOwner &order, StatusLine &status);
     ~SystemExchange() override;
 
     void setDialogs(std::unique_ptr<SystemDialogs> dialogs);
@@ -33,7 +42,16 @@ public:
 
     // A block of text at the top-left cell of the grid's selection.
     void paste(TStringGrid *grid, const QString &text);
+    // The clipboard's text, read as ReadClipboardText() reads it, pasted so.
+    void pasteClipboard(TStringGrid *grid);
     void clear(TStringGrid *grid, const QRect &cells);
+    // The order has changed by the window's own button: one step to undo.
+    void recordOrderChange(const OrderChange &change);
+    // The selection's texts, rows of tab-separated cells, onto the clipboard;
+    // refused with a warning past MaxCopiedCells.
+    void copy(TStringGrid *grid);
+
+    static constexpr qint64 MaxCopiedCells = 1 << 22;
     bool openFile(const QString &path);
     bool saveFile(const QString &path);
 
@@ -66,7 +84,9 @@ private:
     bool openDropped(QEvent *event);
     void problem(const QString &text);
 
-    TForm1 &form_;
+    QWidget &form_;
+    const Controls controls_;
+    OrderOwner &order_;
     StatusLine &status_;
     std::unique_ptr<SystemDialogs> dialogs_;
     QUndoStack undoStack_;

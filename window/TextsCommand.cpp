@@ -4,23 +4,17 @@
 
 #include <utility>
 
-TextsCommand::TextsCommand(TForm1 &form, const QString &text, QList<Change> changes)
-    : QUndoCommand(text), form_(form), changes_(std::move(changes))
+TextsCommand::TextsCommand(OrderOwner &owner, const QString &text, QList<Change> changes)
+    : QUndoCommand(text), owner_(owner), changes_(std::move(changes))
 {
-}
-
-void TextsCommand::setOrder(const OrderState &before, int order)
-{
-    orderBefore_ = before;
-    order_ = order;
 }
 
 void TextsCommand::redo()
 {
     if (std::exchange(done_, false))
         return;
-    if (orderBefore_)
-        OrderState::Apply(form_, order_);
+    if (order_)
+        owner_.applyOrder(order_->after, order_->afterText);
     for (const Change &c : std::as_const(changes_))
         c.grid->setCell(c.col, c.row, c.after);
 }
@@ -29,6 +23,6 @@ void TextsCommand::undo()
 {
     for (auto it = changes_.crbegin(); it != changes_.crend(); ++it)
         it->grid->setCell(it->col, it->row, it->before);
-    if (orderBefore_)
-        orderBefore_->restore(form_);
+    if (order_)
+        owner_.applyOrder(order_->before, order_->beforeText);
 }

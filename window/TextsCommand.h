@@ -1,17 +1,17 @@
 #pragma once
 
-#include "OrderState.h"
+#include "OrderOwner.h"
 
 #include <QList>
 #include <QUndoCommand>
 
 #include <optional>
 
-class TForm1;
 class TStringGrid;
 
-// One undoable change to the texts of the tables: a paste, a clear, an open
-// or a finished cell edit, with the order it set, if any.
+// One undoable change to the texts of the tables or to the order: a paste,
+// a clear, an open, a finished cell edit or a new order, with the order it
+// set, if any.
 class TextsCommand : public QUndoCommand {
 public:
     struct Change {
@@ -22,10 +22,10 @@ public:
         QString after;
     };
 
-    TextsCommand(TForm1 &form, const QString &text, QList<Change> changes);
+    TextsCommand(OrderOwner &owner, const QString &text, QList<Change> changes);
 
     // The order is set before the texts are written and restored after they are undone.
-    void setOrder(const OrderState &before, int order);
+    void setOrder(const OrderChange &order) { order_ = order; }
     // The changes stand already (a cell edited in place): the first redo has nothing to do.
     void markDone() { done_ = true; }
 
@@ -35,9 +35,8 @@ public:
     void undo() override;
 
 private:
-    TForm1 &form_;
+    OrderOwner &owner_;
     QList<Change> changes_;
-    std::optional<OrderState> orderBefore_;
-    int order_ = 0;
+    std::optional<OrderChange> order_;
     bool done_ = false;
 };

@@ -5,12 +5,11 @@
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
-#include "SolutionCheck.h"
-#include "SolutionCheckText.h"
-#include "SolveTexts.h"
+#include "SolveStatusText.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
 #include "SystemExchange.h"
+#include "TableActions.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -76,18 +75,14 @@ std::u16string TextOf(const QString &text) { return text.toStdU16String(); }
 
 QString StatusText(const std::u16string &text) { return QString::fromStdU16String(text); }
 
-// Which text a solve rejected: its table, row and column.
-QString RejectedText(const SolveStep &step)
-{
-    return StatusText(step.stage == SolveStep::ReadingA ? RejectedCoefficientText(step.row, step.column)
-                                                        : RejectedRightHandSideText(step.row));
-}
-
-// What a screen reader calls the table, and the letter its cell editor's name begins with.
+// What a screen reader calls the table, and its open cell editor: the
+// table's letter and the cell's place.
 void NameGrid(TStringGrid *grid, const QString &name, const QString &letter)
 {
     grid->setAccessibleName(name);
-    grid->setShortName(letter);
+    grid->setEditorNamer([letter](qint64 row, qint64 col) {
+        return QStringLiteral("%1, строка %2, столбец %3").arg(letter).arg(row).arg(col);
+    });
 }
 
 } // namespace
@@ -138,7 +133,6 @@ TForm1::TForm1(std::optional<int> density, QWidget *parent) : TForm(parent)
 // closing on the way out still changes a text: nothing of it may reach here.
 TForm1::~TForm1()
 {
-    disconnect(&exchange_->undoStack(), nullptr, this, nullptr);
     for (TStringGrid *grid : {StringGrid1, StringGrid2})
         disconnect(grid, &TStringGrid::cellTextChanged, this, nullptr);
 }
@@ -173,7 +167,8 @@ void TForm1::bindEvents()
     for (TStringGrid *grid : {StringGrid1, StringGrid2, StringGrid3})
         connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
     StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
-    exchange_ = new SystemExchange(*this, *statusLine_);
+    exchange_ = new SystemExchange(*this, {StringGrid1, StringGrid2, StringGrid3, Edit1}, *this, *statusLine_);
+    tableActions_ = new TableActions(*this, *exchange_, {StringGrid1, StringGrid2, StringGrid3});
 
     connect(StringGrid1, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
         solvedTexts_.aChanged(row, col, text);
@@ -184,8 +179,6 @@ void TForm1::bindEvents()
             solvedTexts_.bChanged(row, text);
         updateStaleness();
     });
-    // Undoing a change of order puts Order back without a click.
-    connect(&exchange_->undoStack(), &QUndoStack::indexChanged, this, &TForm1::updateStaleness);
 }
 
 // The three tables show the same equations.
@@ -258,22 +251,21 @@ void TForm1::solveFailed(const QString &where)
     statusLine_->showWarning(where);
 }
 
-void TForm1::FormCreate()
+int TForm1::order() const
 {
-    Order = 2;
-    Edit1->setText(QString::fromStdU16String(IntegerText(Order)));
-    StringGrid1->setColCount(Order + 1);
-    StringGrid1->setRowCount(Order + 1);
-    StringGrid2->setRowCount(Order + 1);
-    StringGrid3->setRowCount(Order + 1);
-    StringGrid1->setCell(0, 0, QStringLiteral("   A"));
-    StringGrid2->setCell(0, 0, QStringLiteral("   B"));
-    StringGrid3->setCell(0, 0, QStringLiteral("        X"));
+    return Order;
 }
 
-void TForm1::Button1Click()
+QString TForm1::orderText() const
 {
-    Order = OrderFromText(TextOf(Edit1->text()));
+    return Edit1->text();
+}
+
+void TForm1::applyOrder(int order, const std::optional<QString> &text)
+{
+    Order = order;
+    if (text)
+        Edit1->setText(*text);
     const int count = CountFor(Order);
     StringGrid1->setColCount(count);
     StringGrid1->setRowCount(count);
@@ -282,44 +274,55 @@ void TForm1::Button1Click()
     updateStaleness();
 }
 
+void TForm1::FormCreate()
+{
+    applyOrder(2, QString::fromStdU16String(IntegerText(2)));
+    StringGrid1->setCell(0, 0, QStringLiteral("   A"));
+    StringGrid2->setCell(0, 0, QStringLiteral("   B"));
+    StringGrid3->setCell(0, 0, QStringLiteral("        X"));
+}
+
+// A new order is one step to undo; the same order again is none.
+void TForm1::Button1Click()
+{
+    const int before = Order;
+    const int order = OrderFromText(TextOf(Edit1->text()));
+    applyOrder(order, std::nullopt);
+    if (order != before)
+        exchange_->recordOrderChange(
+            {before, QString::fromStdU16String(IntegerText(before)), order, Edit1->text()});
+}
+
 void TForm1::Button2Click()
 {
-    // The matrices hold MaxOrder rows and columns only.
-    if (Order < 1 || Order > MaxOrder) {
-        const std::u16string refusal = u"Порядок СЛАУ должен быть от 1 до " + IntegerText(MaxOrder);
-        solveFailed(QString::fromStdU16String(refusal));
-        throw Exception(refusal);
-    }
-
     // Table A's cell (j, i) holds a[i][j]; table B's cell (0, i) holds b[i].
     const auto a = [this](int i, int j) { return StringGrid1->cell(j, i); };
     const auto b = [this](int i) { return StringGrid2->cell(0, i); };
     const SystemTexts texts{Order, [&a](int i, int j) { return TextOf(a(i, j)); },
                             [&b](int i) { return TextOf(b(i)); }};
     const char16_t separator = FormatSettings::DecimalSeparator();
-    SolveStep step;
-    std::vector<std::u16string> solution;
-    try {
-        solution = SolveTexts(texts, separator, {MatrixA, VectorB, VectorX}, &step);
-    } catch (const EMathError &failure) {
-        solveFailed(StatusText(SolveFailureText(failure)));
-        throw;
-    } catch (const EConvertError &) {
-        solveFailed(RejectedText(step));
-        throw;
+    lastSolve_ = SolveSystem(texts, separator, {MatrixA, VectorB, VectorX});
+    const SolveStatus status = SolveStatusOf(lastSolve_, separator);
+
+    if (const std::optional<SolveFailure> &failure = lastSolve_.failure) {
+        solveFailed(StatusText(status.text));
+        // The box as the failure came, or, for an order the tables may show
+        // but the storage cannot hold, the window's own refusal.
+        if (failure->raised)
+            std::rethrow_exception(failure->raised);
+        throw Exception(status.text);
     }
 
     // The line first, so that X is what a screen reader hears last.
-    const SolutionCheck check = CheckSolution(MatrixA, VectorB, Order, VectorX);
-    checkText_ = StatusText(CheckStatusText(check, separator));
-    checkWarning_ = check.nearSingular;
+    checkText_ = StatusText(status.text);
+    checkWarning_ = status.warning;
     solvedTexts_.record(Order, a, b);
     updateStaleness();
     showCheck();
 
     for (int i = 1; i <= Order; ++i) {
-        StringGrid3->setCell(0, i, QString::fromStdU16String(solution[i - 1]));
-        shownX_[i] = VectorX[i];
+        StringGrid3->setCell(0, i, QString::fromStdU16String(lastSolve_.xTexts[i - 1]));
+        shownX_[i] = lastSolve_.x[i];
         shown_[i] = true;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Form.h"
+#include "OrderOwner.h"
+#include "SolveSystem.h"
 #include "SolvedTexts.h"
 #include "biblio.h"
 
@@ -10,12 +12,13 @@ class QLabel;
 class QLineEdit;
 class StatusLine;
 class SystemExchange;
+class TableActions;
 class TButton;
 class TBitBtn;
 class TStringGrid;
 
 // The one window: the order, the matrix A, the vector B and the solution X.
-class TForm1 : public TForm {
+class TForm1 : public TForm, public OrderOwner {
     Q_OBJECT
 
 public:
@@ -36,10 +39,22 @@ public:
     void Button1Click();
     void Button2Click();
 
+    // The order in force, Edit1's text and the four table counts: set here
+    // only, by the handlers and by undo alike.
+    int order() const override;
+    QString orderText() const override;
+    void applyOrder(int order, const std::optional<QString> &text) override;
+
     // The line under the buttons that reports pastes, files and undo.
     StatusLine *statusLine() const { return statusLine_; }
     // Clipboard, files, undo and the question before closing.
     SystemExchange *exchange() const { return exchange_; }
+    // Copy, Paste, Clear and Select all in the tables, by key and by menu.
+    TableActions *tableActions() const { return tableActions_; }
+
+    // The outcome of the last solve, whatever it was. When it reached the
+    // elimination, MatrixA and VectorB hold the values it was run on.
+    const SolveResult &lastSolve() const { return lastSolve_; }
 
 private:
     void createControls();
@@ -57,6 +72,7 @@ private:
     bool shown_[MaxOrder + 1] = {};
     bool aligningRows_ = false;
 
+    SolveResult lastSolve_;
     // What X was solved from, whether X still answers the tables, and what
     // the check after that solve said.
     SolvedTexts solvedTexts_;
@@ -66,6 +82,7 @@ private:
 
     StatusLine *statusLine_ = nullptr;
     SystemExchange *exchange_ = nullptr;
+    TableActions *tableActions_ = nullptr;
 };
 
 // The window's face, embedded in the program; its family, or an empty text

@@ -4,43 +4,17 @@
 //
 //   cli_harness PROGRAM FLOOR [--runs=N]
 
-#include "Median.h"
+#include "Harness.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 namespace {
-
-struct Sample {
-    double wallMs; // spawn to exit
-    double cpuMs;  // the child's user and system time
-};
-
-[[noreturn]] void Die(const std::string &what)
-{
-    std::fprintf(stderr, "bench_cli: %s\n", what.c_str());
-    std::exit(1);
-}
-
-long long MonotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 // A well-conditioned system of order 30 with comma separators, as a German
 // locale types it.
@@ -63,49 +37,14 @@ std::string WriteSystem()
     return path;
 }
 
-// Runs args with standard output into `out` (or /dev/null) and returns its timing.
+// Runs args with standard output into `out` (or /dev/null): the time from
+// spawn to exit, and the child's CPU time.
 Sample Launch(const std::vector<std::string> &args, const char *out = "/dev/null")
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
     const long long start = MonotonicNs();
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        Die("cannot start " + args[0] + ": " + std::strerror(error));
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        Die("lost " + args[0]);
+    const rusage usage = WaitFor(Spawn(args, out), args[0]);
     const long long end = MonotonicNs();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Die(args[0] + " did not succeed");
-    const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-                       + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    return {double(end - start) / 1e6, cpu};
-}
-
-struct Figures {
-    double wall, minWall, maxWall, cpu;
-};
-
-Figures Summarise(const std::vector<Sample> &samples)
-{
-    std::vector<double> wall, cpu;
-    for (const Sample &s : samples) {
-        wall.push_back(s.wallMs);
-        cpu.push_back(s.cpuMs);
-    }
-    return {Median(wall), *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()),
-            Median(cpu)};
+    return {double(end - start) / 1e6, CpuMs(usage)};
 }
 
 // The program must really have solved the system: 30 lines on standard output.
@@ -128,6 +67,7 @@ void CheckSolves(const std::string &program, const std::string &system)
 
 int main(int argc, char *argv[])
 {
+    SetHarnessName("bench_cli");
     std::vector<std::string> programs;
     int runs = 31;
     for (int i = 1; i < argc; ++i) {
@@ -146,25 +86,18 @@ int main(int argc, char *argv[])
     const std::string system = WriteSystem();
     CheckSolves(programs[0], system);
 
-    // Warm the caches (shared libraries, locale data) before counting, then
-    // alternate, so that drifts in the machine's load hit both alike.
-    for (int i = 0; i < 3; ++i)
-        for (const std::string &program : programs)
-            Launch({program, system});
-    std::vector<std::vector<Sample>> samples(2);
-    for (int i = 0; i < runs; ++i)
-        for (std::size_t p = 0; p < 2; ++p)
-            samples[p].push_back(Launch({programs[p], system}));
+    // Three rounds warm the shared libraries and the locale data.
+    const auto samples = Alternate(2, 3, runs, [&](std::size_t p) { return Launch({programs[p], system}); });
     std::remove(system.c_str());
 
-    const Figures program = Summarise(samples[0]), floor = Summarise(samples[1]);
+    const Summary program = Summarise(samples[0]), floor = Summarise(samples[1]);
     std::printf("Solving a 30 x 30 system from a file, start to exit, median of %d launches each (LANG=de_DE.UTF-8)\n",
                 runs);
-    std::printf("  %-40s %7.2f ms  [%6.2f .. %6.2f]  cpu %6.2f ms\n", "mereldant-solve", program.wall, program.minWall,
-                program.maxWall, program.cpu);
+    std::printf("  %-40s %7.2f ms  [%6.2f .. %6.2f]  cpu %6.2f ms\n", "mereldant-solve", program.ms.median,
+                program.ms.min, program.ms.max, program.figure);
     std::printf("  %-40s %7.2f ms  [%6.2f .. %6.2f]  cpu %6.2f ms\n", "floor: read the file, QLocale from LANG",
-                floor.wall, floor.minWall, floor.maxWall, floor.cpu);
+                floor.ms.median, floor.ms.min, floor.ms.max, floor.figure);
     std::printf("  %-40s %7.2fx %23s %6.2fx   (target: at most 1.3x)\n", "mereldant-solve / floor",
-                program.wall / floor.wall, "cpu", program.cpu / floor.cpu);
+                program.ms.median / floor.ms.median, "cpu", program.figure / floor.figure);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -112,12 +113,38 @@ void TApplication::showException(const QString &message)
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(icon_);
     CopyBoxOnCtrlC(box);
+    ShareButtonIcons(box);
     box.exec();
 
     if (active) {
         active->activateWindow();
         if (focus)
             focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+namespace {
+
+// Gone with the application, as the pixmaps in them must be.
+class ButtonIcons : public QObject {
+public:
+    using QObject::QObject;
+    QHash<int, QIcon> byButton;
+};
+
+} // namespace
+
+void ShareButtonIcons(QMessageBox &box)
+{
+    static QPointer<ButtonIcons> shared;
+    if (!shared)
+        shared = new ButtonIcons(qApp);
+    for (QAbstractButton *button : box.buttons()) {
+        const int which = box.standardButton(button);
+        if (which == QMessageBox::NoButton || button->icon().isNull())
+            continue;
+        const auto kept = shared->byButton.constFind(which);
+        button->setIcon(kept != shared->byButton.cend() ? *kept : *shared->byButton.insert(which, button->icon()));
     }
 }
 

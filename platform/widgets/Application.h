@@ -56,3 +56,9 @@ extern TApplication *Application;
 // Ctrl+C in the box copies its caption, text and buttons as the system's
 // message box does, so that its words can be pasted into a report.
 void CopyBoxOnCtrlC(QMessageBox &box);
+
+// Gives the box's standard buttons the one icon of their kind kept for the
+// whole run. The style makes a new icon for every box, and once painted
+// each stays in Qt's pixmap cache after the box is gone: about a kilobyte
+// for every box shown, until the cache is full.
+void ShareButtonIcons(QMessageBox &box);
