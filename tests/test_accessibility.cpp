@@ -788,11 +788,16 @@ void TestAccessibility::solveOutcomesAreAnnounced()
     for (qsizetype i : std::as_const(xTexts))
         QVERIFY(i < at);
 
-    // Said once: not again later, nor for the note a change of A brings.
+    // Said once: not again later, nor for the note a change of A brings; the next solve says its own, once.
     QTest::qWait(20);
     form_->StringGrid1->setCell(1, 1, "9");
     QCoreApplication::processEvents();
     QCOMPARE(announcements().size(), 1);
+    form_->Button2->click();
+    QTRY_COMPARE(announcements().size(), 2);
+    QTest::qWait(20);
+    QCOMPARE(announcements().size(), 2);
+    QCOMPARE(announcements().last().name, form_->statusLine()->message());
 }
 
 // A box that opens after a failed solve takes the focus, and a screen reader
