@@ -89,6 +89,7 @@ public:
             {"BM_CoefficientFromText", "BM_strtold"},
             {"BM_ResultText", "BM_snprintf"},
             {"BM_OrderHugeAndBackAccessible", "BM_OrderHugeAndBack"},
+            {"BM_Order30To1AndBackAccessible", "BM_Order30To1AndBack"},
         };
         std::printf("\nRatios of median CPU times on %s:\n", CpuModel().c_str());
         for (const auto &[ours, reference] : pairs) {
