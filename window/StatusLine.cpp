@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTimer>
-#include <QWindow>
+#include <QWindow> // the focus window's signal carries one
 
 #include <utility>
 
@@ -32,10 +32,10 @@ void StatusLine::announce(Urgency urgency)
 void StatusLine::sendAnnouncements()
 {
     // A box that has opened but not yet taken the focus: once it has, the reader has moved on to it.
-    if (QWidget *box = QApplication::activeModalWidget(); box && box->window() != window() && !box->isActiveWindow()) {
-        connect(
-            qApp, &QGuiApplication::focusWindowChanged, this, [this] { QTimer::singleShot(0, this, &StatusLine::sendAnnouncements); },
-            Qt::SingleShotConnection);
+    const QWidget *box = QApplication::activeModalWidget();
+    if (box && box->window() != window() && !box->isActiveWindow()) {
+        const auto later = [this] { QTimer::singleShot(0, this, &StatusLine::sendAnnouncements); };
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, later, Qt::SingleShotConnection);
         return;
     }
     sendQueued_ = false;
