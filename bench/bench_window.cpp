@@ -37,9 +37,18 @@ struct Window {
         form.applyOrder(2147483646, std::nullopt);
         QApplication::processEvents();
         form.repaint();
-        setOrder("30");
-        QApplication::processEvents();
-        form.repaint();
+        changeOrders({"30"});
+    }
+    // The largest order a solve takes, down to the smallest and back.
+    void thirtyToOneAndBack() { changeOrders({"1", "30"}); }
+
+    void changeOrders(std::initializer_list<const char *> orders)
+    {
+        for (const char *order : orders) {
+            setOrder(order);
+            QApplication::processEvents();
+            form.repaint();
+        }
         form.exchange()->undoStack().clear();
     }
 
@@ -126,6 +135,36 @@ void BM_OrderHugeAndBackAccessible(benchmark::State &state)
     state.counters["heap_growth_bytes"] = double(mallinfo2().uordblks) - double(heapBefore);
 }
 
+namespace {
+
+// Order 30 to 1 and back, each followed by one repaint, without a screen
+// reader listening and with one: the figures to hold against each other.
+void Order30To1AndBack(benchmark::State &state)
+{
+    Window w;
+    w.setOrder("30");
+    w.thirtyToOneAndBack();
+    for (auto _ : state)
+        w.thirtyToOneAndBack();
+}
+
+void BM_Order30To1AndBack(benchmark::State &state)
+{
+    BenchApplication();
+    Order30To1AndBack(state);
+}
+
+void BM_Order30To1AndBackAccessible(benchmark::State &state)
+{
+    BenchApplication();
+    AccessibilityClient client;
+    Order30To1AndBack(state);
+}
+
+} // namespace
+
 BENCHMARK(BM_Button2Click30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OrderHugeAndBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderHugeAndBackAccessible)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Order30To1AndBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Order30To1AndBackAccessible)->Unit(benchmark::kMillisecond);

@@ -145,12 +145,18 @@ const std::vector<TStringGrid::SmallerFont> &TStringGrid::smallerFonts() const
     return smaller_;
 }
 
-TStringGrid::ShownText TStringGrid::shownCell(int col, int row) const
+QString TStringGrid::drawnText(int col, int row) const
 {
-    QString text = cell(col, row);
+    const QString text = cell(col, row);
     const bool fixed = col < fixedCols_ || row < fixedRows_;
     if (text.isEmpty() && fixed && headerNumbers_ && (col >= fixedCols_ || row >= fixedRows_))
-        text = QString::number(col < fixedCols_ ? row : col);
+        return QString::number(col < fixedCols_ ? row : col);
+    return text;
+}
+
+TStringGrid::ShownText TStringGrid::shownCell(int col, int row) const
+{
+    QString text = drawnText(col, row);
     if (text.isEmpty())
         return {text, font()};
     const int room = colWidth_ - 2 * TextMargin;
