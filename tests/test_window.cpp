@@ -24,6 +24,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <climits>
 #include <limits>
 #include <memory>
@@ -61,6 +62,8 @@ private slots:
     void longToolTipsWrap();
     void solutionToolTipHasAllDigits();
     void resizeAndMaximizeHold();
+    void tablesGrowWithTheWindow_data();
+    void tablesGrowWithTheWindow();
     void tablesScrollTogether_data();
     void tablesScrollTogether();
     void matrixHeadersShowNumbers();
@@ -623,6 +626,7 @@ void TestWindow::resizeAndMaximizeHold()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QCOMPARE(f.frameGeometry().size(), QSize(812, 612));
     const QRect button2 = f.Button2->geometry();
+    const QSize stored = f.size();
 
     f.resize(1000, 700);
     QTRY_COMPARE(f.size(), QSize(1000, 700));
@@ -643,7 +647,65 @@ void TestWindow::resizeAndMaximizeHold()
     QTest::qWait(20);
     QVERIFY(f.isMaximized());
     QCOMPARE(f.size(), maximized);
-    QCOMPARE(f.Button2->geometry(), button2);
+    // Maximized, the buttons move down with the bottom edge.
+    QCOMPARE(f.Button2->geometry(), button2.translated(0, maximized.height() - stored.height()));
+}
+
+void TestWindow::tablesGrowWithTheWindow_data()
+{
+    QTest::addColumn<QSize>("change"); // to the window's stored size
+
+    QTest::newRow("larger both ways") << QSize(200, 100);
+    QTest::newRow("wider") << QSize(333, 0);
+    QTest::newRow("taller") << QSize(0, 150);
+    QTest::newRow("wider, lower") << QSize(120, -80);
+    QTest::newRow("smaller") << QSize(-100, -50);
+}
+
+// Larger than stored, A takes the extra width, B and X move right beside it,
+// all three take the extra height and the controls under them move down;
+// nothing shrinks below its stored place, and back at the stored size the
+// window is drawn exactly as before.
+void TestWindow::tablesGrowWithTheWindow()
+{
+    QFETCH(QSize, change);
+
+    TForm1 &f = *form_;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.frameGeometry().size(), QSize(812, 612));
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a caret that blinks would differ between two pictures
+    const QList<QWidget *> controls = {f.Label1,      f.Edit1,       f.Button1,     f.Button2,         f.BitBtn1,
+                                       f.StringGrid1, f.StringGrid2, f.StringGrid3, f.statusLine()};
+    QList<QRect> stored;
+    for (const QWidget *control : controls)
+        stored << control->geometry();
+    const QImage before = f.grab().toImage();
+    const QSize storedSize = f.size();
+
+    f.resize(storedSize + change);
+    QTRY_COMPARE(f.size(), storedSize + change);
+    const int dx = std::max(0, change.width()), dy = std::max(0, change.height());
+    const QList<QRect> expected = {stored[0],
+                                   stored[1],
+                                   stored[2],
+                                   stored[3].translated(0, dy),
+                                   stored[4].translated(0, dy),
+                                   stored[5].adjusted(0, 0, dx, dy),
+                                   stored[6].translated(dx, 0).adjusted(0, 0, 0, dy),
+                                   stored[7].translated(dx, 0).adjusted(0, 0, 0, dy),
+                                   stored[8].translated(0, dy)};
+    for (int i = 0; i < controls.size(); ++i)
+        QCOMPARE(controls[i]->geometry(), expected[i]);
+
+    f.resize(storedSize);
+    QTRY_COMPARE(f.size(), storedSize);
+    for (int i = 0; i < controls.size(); ++i)
+        QCOMPARE(controls[i]->geometry(), stored[i]);
+    // Scroll bars come and go as the event loop lays the window out again.
+    QTRY_VERIFY(f.grab().toImage() == before);
+    QApplication::setCursorFlashTime(flash);
 }
 
 void TestWindow::tablesScrollTogether_data()

@@ -122,12 +122,14 @@ TForm1::TForm1(std::optional<int> density, QWidget *parent) : TForm(parent)
         {Label1, {16, 16, 182, 29}, Placement::FitsText},
         {Edit1, {16, 48, 89, 37}, Placement::HeightFollowsFont},
         {Button1, {216, 16, 353, 81}},
-        {Button2, {120, 480, 217, 41}},
-        {BitBtn1, {376, 480, 233, 41}},
-        {StringGrid1, {8, 120, 441, 337}, Placement::Stored, MatrixGrid.cell()},
-        {StringGrid2, {472, 120, 89, 338}, Placement::Stored, VectorGrid.cell()},
-        {StringGrid3, {576, 120, 161, 344}, Placement::Stored, SolutionGrid.cell()},
-        {statusLine_, {8, 528, 729, 29}}, // below the buttons, as wide as the tables
+        {Button2, {120, 480, 217, 41}, Placement::Stored, {}, MovesDown},
+        {BitBtn1, {376, 480, 233, 41}, Placement::Stored, {}, MovesDown},
+        // A takes the extra width, B and X move right beside it; all three take the extra height.
+        {StringGrid1, {8, 120, 441, 337}, Placement::Stored, MatrixGrid.cell(), TakesWidth | TakesHeight},
+        {StringGrid2, {472, 120, 89, 338}, Placement::Stored, VectorGrid.cell(), MovesRight | TakesHeight},
+        {StringGrid3, {576, 120, 161, 344}, Placement::Stored, SolutionGrid.cell(), MovesRight | TakesHeight},
+        // below the buttons, as wide as the tables
+        {statusLine_, {8, 528, 729, 29}, Placement::Stored, {}, MovesDown},
     };
     if (density)
         placeControls(layout, *density);

@@ -4,6 +4,9 @@
 #include "Scaling.h"
 #include "StringGrid.h"
 
+#include <algorithm>
+
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -12,9 +15,25 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
+
+// A top-level form is a window to a screen reader, a frame with its title:
+// a plain widget would be a filler, whose title is not read, and in which
+// the reader looks for no status bar.
+QAccessibleInterface *CreateForForm(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("TForm"))
+        if (auto *form = qobject_cast<TForm *>(object); form && form->isWindow())
+            return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 TForm::TForm(QWidget *parent)
     : QWidget(parent), scrollArea_(new QScrollArea), client_(new QWidget)
 {
+    QAccessible::installFactory(CreateForForm);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollArea_);
@@ -55,6 +74,7 @@ void TForm::placeControls(std::span<const Placement> layout, int density)
     textHeight_ = metrics.height();
 
     QRect extent;
+    placed_.clear();
     for (const Placement &p : layout) {
         QRect bounds = Scaling::ScaleBounds(p.bounds, textHeight_, layoutTextHeight_);
         if (p.sizing == Placement::HeightFollowsFont)
@@ -67,13 +87,16 @@ void TForm::placeControls(std::span<const Placement> layout, int density)
             grid->setDefaultRowHeight(Scaling::ToDensity(p.cell.height(), density));
         }
         extent |= p.control->geometry();
+        placed_.push_back({p.control, p.control->geometry(), p.follows});
     }
-    client_->resize(extent.right() + 1, extent.bottom() + 1);
+    extent_ = QSize(extent.right() + 1, extent.bottom() + 1);
+    client_->resize(extent_);
     // The window grows with the text, so that the controls fit it as they do
     // at the designed density, but stays on the screen: moved as far as
     // needed, and no larger than the screen (the client area scrolls then).
     const QRect outer(storedGeometry_.topLeft(), Scaling::ToDensity(storedGeometry_.size(), density));
     const QRect placed = Scaling::KeptInside(outer, screen()->availableGeometry());
+    scaledSize_ = outer.size();
     outerSize_ = fittedSize_ = placed.size();
     move(placed.topLeft());
     resize(outerSize_);
@@ -116,10 +139,40 @@ void TForm::settleOuterSize(QEvent *event)
     }
 }
 
+// Larger than its stored size, the window gives the extra room to the
+// controls that take it and moves those that follow an edge; never smaller
+// than stored, the controls stay where they were placed (the area scrolls).
+void TForm::followSize()
+{
+    if (placed_.empty())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize stored = scaledSize_ - frame;
+    const QSize room = scrollArea_->maximumViewportSize();
+    const int dx = std::max(0, room.width() - stored.width());
+    const int dy = std::max(0, room.height() - stored.height());
+    for (const Placed &p : placed_) {
+        QRect bounds = p.bounds;
+        if (p.follows & TakesWidth)
+            bounds.setWidth(bounds.width() + dx);
+        if (p.follows & TakesHeight)
+            bounds.setHeight(bounds.height() + dy);
+        bounds.translate(p.follows & MovesRight ? dx : 0, p.follows & MovesDown ? dy : 0);
+        if (p.control->geometry() != bounds)
+            p.control->setGeometry(bounds);
+    }
+    client_->resize(extent_ + QSize(dx, dy));
+}
+
 bool TForm::event(QEvent *event)
 {
     if (fitting_)
         settleOuterSize(event);
+    if (event->type() == QEvent::Resize) {
+        const bool handled = QWidget::event(event);
+        followSize();
+        return handled;
+    }
     switch (event->type()) {
     case QEvent::WindowActivate:
         if (!activated_) {
