@@ -424,8 +424,8 @@ named_count() {
     echo "$n"
 }
 two_named() { [ "$(named_count "$1")" -ge 2 ]; }
-# In the save dialog that is open: Enter takes the suggested file, and "y"
-# answers the dialog's own question whether to replace it.
+# In the save dialog that is open: Enter takes the suggested file, and Д
+# answers the dialog's own question whether to replace it: «Да», by its letter.
 save_over_suggested() {
     local dialog
     dialog=$(find_window "Сохранить систему" 10) || return 1
@@ -433,7 +433,7 @@ save_over_suggested() {
     xdotool key --clearmodifiers Return
     wait_for 10 two_named "Сохранить систему" || return 1
     sleep 0.3
-    xdotool key --clearmodifiers y
+    xdotool key --clearmodifiers Cyrillic_de
 }
 unchanged() { cmp -s "$full_disk/good.tsv" "$scratch/good.orig"; }
 main_open() { window_named "$main_title" >/dev/null; }
