@@ -340,6 +340,28 @@ else
     fail "a fourth start shows the main window" "$(tail -n 5 "$scratch/program.log")"
 fi
 
+# The README's own steps on a fresh window: a click on A's first cell, which
+# is current and so opens its editor, then Ctrl+V: the block lands in the tables.
+printf '4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n' | xclip -selection clipboard
+if start_program; then
+    wait_for 5 is_active "$main"
+    click_at "$main" "${a11[@]}"
+    xdotool key --clearmodifiers ctrl+v
+    click_at "$main" "${button2[@]}"
+    expect_no_box "a system pasted into a fresh window's open cell solves"
+    click_at "$main" "${x1[@]}"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    wait_for 5 clipboard_is "$(printf '1.0000\n2.0000\n3.0000')"
+    copied=$(timeout 2 xclip -o -selection clipboard | tr '\n' ' ')
+    check "a click on A's first cell and Ctrl+V paste the whole system" "copied: $copied" \
+        [ "$copied" = "1.0000 2.0000 3.0000" ]
+    xdotool key --clearmodifiers ctrl+z alt+c
+    await_exit 10
+    check "with that paste undone, Alt+C ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+else
+    fail "a start for the README's paste shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+
 # --- fifth run: a file named on the command line --------------------------------
 
 printf '1\t2\t5\n3\t4\t6\n' >"$scratch/system.tsv"
