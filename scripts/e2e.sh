@@ -145,8 +145,9 @@ no_scroll_bars() {
 }
 
 program_args=()
+program_env=() # NAME=VALUE for the program alone
 start_program() {
-    "$program" "${program_args[@]}" >"$scratch/program.log" 2>&1 &
+    env "${program_env[@]}" "$program" "${program_args[@]}" >"$scratch/program.log" 2>&1 &
     app_pid=$!
     main=$(find_window "$main_title" 20)
 }
@@ -360,6 +361,45 @@ if start_program; then
     check "with that paste undone, Alt+C ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
 else
     fail "a start for the README's paste shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+
+# X copied under a comma locale and read by a real spreadsheet: gnumeric's
+# ssconvert reads the HTML beside the text as gnumeric reads a paste, in the
+# same locale (made under the scratch folder: no system locale is needed).
+mkdir -p "$scratch/locale"
+if ! command -v ssconvert >/dev/null; then
+    echo "SKIP: a copy of X read by a spreadsheet (no ssconvert: Debian's gnumeric is not installed)"
+elif ! localedef -i ru_RU -f UTF-8 "$scratch/locale/ru_RU.UTF-8" >"$scratch/localedef.log" 2>&1 &&
+    [ ! -d "$scratch/locale/ru_RU.UTF-8" ]; then
+    echo "SKIP: a copy of X read by a spreadsheet (no ru_RU locale could be made: $(head -n 1 "$scratch/localedef.log"))"
+else
+    printf '2\t0\t1\n0\t-4\t1\n' | xclip -selection clipboard
+    program_env=(LC_ALL=ru_RU.UTF-8)
+    if start_program; then
+        wait_for 5 is_active "$main"
+        click_at "$main" "${a11[@]}"
+        xdotool key --clearmodifiers ctrl+v
+        click_at "$main" "${button2[@]}"
+        expect_no_box "a system pasted under a comma locale solves"
+        click_at "$main" "${x1[@]}"
+        xdotool key --clearmodifiers ctrl+a ctrl+c
+        wait_for 5 clipboard_is "$(printf '0,5000\n-0,2500')"
+        timeout 2 xclip -o -selection clipboard -t text/html >"$scratch/x.html"
+        LOCPATH="$scratch/locale" LC_ALL=ru_RU.UTF-8 timeout 60 \
+            ssconvert --import-type=Gnumeric_html:html "$scratch/x.html" "$scratch/x.csv" >"$scratch/ssconvert.log" 2>&1
+        # Numbers are written back in the locale's shortest form; a text would keep its four decimals.
+        read_back=$(tr '\n' ' ' <"$scratch/x.csv" 2>/dev/null)
+        check "X copied under a comma locale reaches the spreadsheet as two numbers in one column" \
+            "read back: $read_back $(head -n 2 "$scratch/ssconvert.log")" [ "$read_back" = '"0,5" "-0,25" ' ]
+        xdotool key --clearmodifiers ctrl+z alt+c
+        await_exit 10
+        check "under a comma locale, with the paste undone, Alt+C ends the program with exit code 0" \
+            "exit code: $code" [ "$code" = 0 ]
+    else
+        fail "a start under a comma locale shows the main window" "$(tail -n 5 "$scratch/program.log")"
+        kill "$app_pid" 2>/dev/null
+    fi
+    program_env=()
 fi
 
 # --- fifth run: a file named on the command line --------------------------------
