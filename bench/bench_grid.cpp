@@ -9,11 +9,9 @@
 
 namespace {
 
-// The largest order the window takes, and back, as the user types it.
-void BM_GridResizeHuge(benchmark::State &state)
+// The matrix at order 30 in the window's font and size.
+void ShapeAsMatrix(TStringGrid &grid)
 {
-    BenchApplication();
-    TStringGrid grid;
     QFont font("DejaVu Sans");
     font.setBold(true);
     font.setPixelSize(24);
@@ -22,6 +20,14 @@ void BM_GridResizeHuge(benchmark::State &state)
     grid.resize(441, 337);
     grid.setColCount(31);
     grid.setRowCount(31);
+}
+
+// The largest order the window takes, and back, as the user types it.
+void BM_GridResizeHuge(benchmark::State &state)
+{
+    BenchApplication();
+    TStringGrid grid;
+    ShapeAsMatrix(grid);
     for (int col = 0; col < 31; ++col)
         for (int row = 0; row < 31; ++row)
             grid.setCell(col, row, QString::number(col * 31 + row - 480.5));
@@ -46,14 +52,7 @@ void BM_GridPaint(benchmark::State &state)
 {
     BenchApplication();
     TStringGrid grid;
-    QFont font("DejaVu Sans");
-    font.setBold(true);
-    font.setPixelSize(24);
-    grid.setFont(font);
-    grid.setDefaultRowHeight(33);
-    grid.resize(441, 337);
-    grid.setColCount(31);
-    grid.setRowCount(31);
+    ShapeAsMatrix(grid);
     const bool long_ = state.range(0) != 0;
     for (int col = 1; col < 31; ++col)
         for (int row = 1; row < 31; ++row)

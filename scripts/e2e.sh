@@ -312,6 +312,17 @@ fi
 
 # --- fourth run: a system through the real clipboard ----------------------------
 
+# paste_solve_copy WHAT CLIPBOARD: Ctrl+V at the cell just clicked, «Решить СЛАУ»
+# with no box, then X copied whole, until the clipboard holds CLIPBOARD.
+paste_solve_copy() {
+    xdotool key --clearmodifiers ctrl+v
+    click_at "$main" "${button2[@]}"
+    expect_no_box "$1"
+    click_at "$main" "${x1[@]}"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    wait_for 5 clipboard_is "$2"
+}
+
 # [A | b] as a spreadsheet copies it, of order 3 while the window has order 2.
 printf '4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n' | xclip -selection clipboard
 if start_program; then
@@ -319,12 +330,7 @@ if start_program; then
     # A's current cell is (1, 1), and a click on it would open the editor: go there from (2, 1).
     click_at "$main" "${a21[@]}"
     click_at "$main" "${a11[@]}"
-    xdotool key --clearmodifiers ctrl+v
-    click_at "$main" "${button2[@]}"
-    expect_no_box "a pasted system of order 3 solves"
-    click_at "$main" "${x1[@]}"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    wait_for 5 clipboard_is "$(printf '1.0000\n2.0000\n3.0000')"
+    paste_solve_copy "a pasted system of order 3 solves" "$(printf '1.0000\n2.0000\n3.0000')"
     copied=$(timeout 2 xclip -o -selection clipboard | tr '\n' ' ')
     check "Ctrl+A, Ctrl+C in X copies the solution of the pasted system" "copied: $copied" \
         [ "$copied" = "1.0000 2.0000 3.0000" ]
@@ -347,12 +353,7 @@ printf '4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n' | xclip -selection clipboard
 if start_program; then
     wait_for 5 is_active "$main"
     click_at "$main" "${a11[@]}"
-    xdotool key --clearmodifiers ctrl+v
-    click_at "$main" "${button2[@]}"
-    expect_no_box "a system pasted into a fresh window's open cell solves"
-    click_at "$main" "${x1[@]}"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    wait_for 5 clipboard_is "$(printf '1.0000\n2.0000\n3.0000')"
+    paste_solve_copy "a system pasted into a fresh window's open cell solves" "$(printf '1.0000\n2.0000\n3.0000')"
     copied=$(timeout 2 xclip -o -selection clipboard | tr '\n' ' ')
     check "a click on A's first cell and Ctrl+V paste the whole system" "copied: $copied" \
         [ "$copied" = "1.0000 2.0000 3.0000" ]
@@ -378,12 +379,7 @@ else
     if start_program; then
         wait_for 5 is_active "$main"
         click_at "$main" "${a11[@]}"
-        xdotool key --clearmodifiers ctrl+v
-        click_at "$main" "${button2[@]}"
-        expect_no_box "a system pasted under a comma locale solves"
-        click_at "$main" "${x1[@]}"
-        xdotool key --clearmodifiers ctrl+a ctrl+c
-        wait_for 5 clipboard_is "$(printf '0,5000\n-0,2500')"
+        paste_solve_copy "a system pasted under a comma locale solves" "$(printf '0,5000\n-0,2500')"
         timeout 2 xclip -o -selection clipboard -t text/html >"$scratch/x.html"
         LOCPATH="$scratch/locale" LC_ALL=ru_RU.UTF-8 timeout 60 \
             ssconvert --import-type=Gnumeric_html:html "$scratch/x.html" "$scratch/x.csv" >"$scratch/ssconvert.log" 2>&1
