@@ -147,6 +147,8 @@ private slots:
     void fullText_data();
     void fullText();
     void fullTextReadsBackExactly();
+    void sixDigitText_data();
+    void sixDigitText();
     void integerText_data();
     void integerText();
 };
@@ -572,7 +574,8 @@ void TestNumberText::noDependenceOnTheCLocale()
                 out << (value ? Hex(*value) : QString("rejected"));
             }
         for (long double value : values)
-            out << QString::fromStdU16String(ResultText(value, u'.'));
+            out << QString::fromStdU16String(ResultText(value, u'.'))
+                << QString::fromStdU16String(SixDigitText(value, u'.'));
         return out;
     };
     const QStringList underC = run();
@@ -640,6 +643,56 @@ void TestNumberText::fullTextReadsBackExactly()
     }
     check(std::numeric_limits<long double>::min());
     check(std::nextafter(std::numeric_limits<long double>::min(), 0.0L));
+}
+
+void TestNumberText::sixDigitText_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("text");
+
+    const struct {
+        const char *value;
+        const char *text;
+    } rows[] = {
+        {"0.8", "0.8"},
+        {"1.4", "1.4"},
+        {"-2.5", "-2.5"},
+        {"3", "3"},
+        {"123456", "123456"},
+        {"123456.5", "123456"},   // a tie at the sixth digit goes to the even one
+        {"123457.5", "123458"},
+        {"999999.4", "999999"},
+        {"999999.5", "1E6"},      // from 10^6 on: exponent form
+        {"1234567.8", "1.23457E6"},
+        {"-1500000", "-1.5E6"},
+        {"0.0001", "0.0001"},     // down to 10^-4 fixed
+        {"0.000123456789", "0.000123457"},
+        {"0.0000123456", "1.23456E-5"},
+        {"-2.5e-20", "-2.5E-20"},
+        {"1e4000", "1E4000"},
+        {"1e-4000", "1E-4000"},
+        {"-0", "0"},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("%s", row.value) << Nearest(row.value) << QChar('.') << QString(row.text);
+    QTest::newRow("1/3") << 1.0L / 3.0L << QChar('.') << "0.333333";
+    QTest::newRow("2/3 rounds up") << 2.0L / 3.0L << QChar('.') << "0.666667";
+    QTest::newRow("comma") << -2.0L / 3.0L << QChar(',') << "-0,666667";
+    QTest::newRow("comma in the exponent form") << Nearest("1234567.8") << QChar(',') << "1,23457E6";
+    QTest::newRow("largest") << std::numeric_limits<long double>::max() << QChar('.') << "1.18973E4932";
+    QTest::newRow("smallest subnormal") << std::numeric_limits<long double>::denorm_min() << QChar('.')
+                                        << "3.6452E-4951";
+    QTest::newRow("infinity") << -std::numeric_limits<long double>::infinity() << QChar('.') << "-INF";
+    QTest::newRow("nan") << std::numeric_limits<long double>::quiet_NaN() << QChar('.') << "NAN";
+}
+
+void TestNumberText::sixDigitText()
+{
+    QFETCH(long double, value);
+    QFETCH(QChar, separator);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdU16String(SixDigitText(value, separator.unicode())), text);
 }
 
 void TestNumberText::integerText_data()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "StepsDocument.h"
+
+#include <string>
+
+// A steps document as text. Both forms hold the same words, values and
+// marks; HTML adds colours and tables that paste into a word processor as
+// tables.
+
+// A span as both forms write it: "[v]" for the pivot, "v*" for a changed
+// entry, "i ↔" for an exchanged row's label.
+std::u16string MarkedText(const StepsSpan &span);
+
+// Plain text with aligned columns for a monospaced font: a blank line before
+// each section, equations and tables indented by two spaces, values right-
+// aligned with their marks after them, " |" before B's column, no blank at
+// the end of a line; every line ends with "\n".
+std::u16string StepsPlainText(const StepsDocument &document);
+
+// The document's blocks as HTML, for a page's body or a text browser: each
+// value carries its 21-digit text as its title, which a browser shows on
+// hover.
+std::u16string StepsHtml(const StepsDocument &document);
+
+// A whole HTML page in UTF-8 terms (the meta element says so) around StepsHtml.
+std::u16string StepsHtmlPage(const StepsDocument &document, const std::u16string &title);
