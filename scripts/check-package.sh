@@ -43,7 +43,8 @@ for file in usr/bin/Mereldant \
             usr/share/doc/mereldant/copyright \
             usr/share/doc/mereldant/changelog.gz \
             usr/share/doc/mereldant/DejaVuSansCondensed-Bold.copyright \
-            usr/share/man/man1/Mereldant.1.gz usr/share/man/man1/mereldant-solve.1.gz; do
+            usr/share/man/man1/Mereldant.1.gz usr/share/man/man1/mereldant-solve.1.gz \
+            usr/share/mereldant/mereldant-solve.schema.json; do
     check "the package holds /$file" "" has_file "$file"
 done
 outside_usr=$(grep -v -e '^usr/' -e '^$' "$scratch/contents" | tr '\n' ' ')
