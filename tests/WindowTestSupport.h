@@ -38,6 +38,27 @@ int RunWindowSuite(int argc, char *argv[])
     return QTest::qExec(&suite, argc, argv);
 }
 
+// The window shown and active, as it is while the user works in it: only
+// then do its keys reach its actions.
+inline bool ShowActive(TForm1 &form)
+{
+    if (form.isActiveWindow())
+        return true;
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
+// A key as the user presses it with the focus in a table: it goes to the
+// window, where its shortcuts are looked up, and on to the table.
+inline void PressInTable(TForm1 &form, TStringGrid *table, Qt::Key key,
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QVERIFY(ShowActive(form));
+    table->setFocus();
+    QTest::keyClick(form.windowHandle(), key, modifiers);
+}
+
 // Types the order into Edit1 and presses «Изменить порядок».
 inline void SetOrder(TForm1 &form, const QString &order)
 {

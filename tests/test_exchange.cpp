@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -100,6 +102,9 @@ private slots:
     void controlKeysOpenNoEditor();
     void deleteClearsSelection();
     void contextMenuOffersWhatApplies();
+    void keysFollowTheFocus_data();
+    void keysFollowTheFocus();
+    void keysWorkAfterAMenu();
 
     void undoAndRedoEveryChange();
     void orderChangeUndoneWhole_data();
@@ -123,6 +128,7 @@ private:
     void pasteInto(TStringGrid *grid, int col, int row, const QString &text);
     void showWindow();
     QString snapshot() const;
+    QString rightClick(TStringGrid *grid, const QString &choice);
 
     std::unique_ptr<TForm1> form_;
     ScriptedDialogs *dialogs_ = nullptr;
@@ -165,13 +171,44 @@ void TestExchange::pasteInto(TStringGrid *grid, int col, int row, const QString 
 {
     QGuiApplication::clipboard()->setText(text);
     grid->setCurrentCell(col, row);
-    Press(grid, Qt::Key_V, Qt::ControlModifier);
+    PressInTable(*form_, grid, Qt::Key_V, Qt::ControlModifier);
 }
 
 void TestExchange::showWindow()
 {
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+// A right click on the grid's current cell, through the window: what the menu
+// offers ("name+" enabled, "name-" not), and the item clicked, if any.
+QString TestExchange::rightClick(TStringGrid *grid, const QString &choice)
+{
+    QStringList offered;
+    bool shown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shown = true;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            offered << action->text() + (action->isEnabled() ? "+" : "-");
+            if (action->text() == choice)
+                chosen = action;
+        }
+        if (chosen)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        else
+            menu->close();
+    });
+    const QRect cell = grid->cellGeometry().cellRect(grid->col(), grid->row());
+    QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, grid->viewport()->mapTo(form_.get(), cell.center()));
+    if (!shown)
+        return QStringLiteral("no menu");
+    return offered.join(' ');
 }
 
 // Everything a change of texts or order could touch.
@@ -317,7 +354,7 @@ void TestExchange::pasteRefusals()
     else
         QGuiApplication::clipboard()->setText(clipboard);
     form_->StringGrid1->setCurrentCell(1, 1);
-    Press(form_->StringGrid1, Qt::Key_V, Qt::ControlModifier);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_V, Qt::ControlModifier);
 
     QCOMPARE(snapshot(), before);
     QCOMPARE(form_->exchange()->undoStack().count(), 0);
@@ -337,15 +374,15 @@ void TestExchange::copiesTextsAsTheyStand()
     a->setCurrentCell(1, 1);
     Press(a, Qt::Key_Right, Qt::ShiftModifier);
     Press(a, Qt::Key_Down, Qt::ShiftModifier);
-    Press(a, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), " 1 \t2,50\n\t   ");
 
     a->setCurrentCell(3, 3);
-    Press(a, Qt::Key_Insert, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "9");
-    Press(a, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(a->selection(), QRect(QPoint(1, 1), QPoint(3, 3)));
-    Press(a, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, a, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), " 1 \t2,50\t\n\t   \t\n\t\t9");
 }
 
@@ -358,12 +395,12 @@ void TestExchange::copiesTheSolution()
     form_->StringGrid2->setCell(0, 2, "5");
     form_->Button2->click();
     TStringGrid *x = form_->StringGrid3;
-    Press(x, Qt::Key_A, Qt::ControlModifier);
-    Press(x, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "0.8000\n1.4000");
     // The copy is of the solution's own texts: Shift+Insert in A pastes them.
     form_->StringGrid1->setCurrentCell(1, 1);
-    Press(form_->StringGrid1, Qt::Key_Insert, Qt::ShiftModifier);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(Layout(form_->StringGrid1, 1, 2, 2), "0.8000|1/1.4000|3");
 }
 
@@ -377,7 +414,7 @@ void TestExchange::copiesWholeTextsOfElidedCells()
         QVERIFY2(grid->shownText(col, 1).endsWith(u'…'), qPrintable(grid->shownText(col, 1)));
         grid->setCurrentCell(col, 1);
         QGuiApplication::clipboard()->clear();
-        Press(grid, Qt::Key_C, Qt::ControlModifier);
+        PressInTable(*form_, grid, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), wide);
     }
 }
@@ -387,16 +424,16 @@ void TestExchange::hugeSelectionIsNotCopied()
     SetOrder(*form_, "2147483646");
     QGuiApplication::clipboard()->setText("before");
     TStringGrid *x = form_->StringGrid3;
-    Press(x, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(x->selection(), QRect(QPoint(0, 1), QPoint(0, INT_MAX - 1)));
-    Press(x, Qt::Key_C, Qt::ControlModifier);
+    PressInTable(*form_, x, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "before");
     QVERIFY(form_->statusLine()->isWarning());
 
     // Clearing all of a huge A visits the stored texts, not the cells.
     form_->StringGrid1->setCell(5, 7, "5");
-    Press(form_->StringGrid1, Qt::Key_A, Qt::ControlModifier);
-    Press(form_->StringGrid1, Qt::Key_Delete);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_A, Qt::ControlModifier);
+    PressInTable(*form_, form_->StringGrid1, Qt::Key_Delete);
     QVERIFY(form_->StringGrid1->cell(5, 7).isEmpty());
     QCOMPARE(form_->StringGrid1->cell(0, 0), "   A");
 }
@@ -431,13 +468,13 @@ void TestExchange::deleteClearsSelection()
     fill("p");
     TStringGrid *a = form_->StringGrid1;
     a->setSelection(QRect(QPoint(1, 1), QPoint(2, 1)));
-    Press(a, Qt::Key_Delete);
+    PressInTable(*form_, a, Qt::Key_Delete);
     QCOMPARE(Layout(a, 1, 2, 2), "|/p|p");
     QCOMPARE(form_->statusLine()->text(), "Очищено ячеек: 2");
 
     // Not in X, and not while an editor is open, where Delete is the editor's.
     form_->StringGrid3->setCell(0, 1, "1.0000");
-    Press(form_->StringGrid3, Qt::Key_Delete);
+    PressInTable(*form_, form_->StringGrid3, Qt::Key_Delete);
     QCOMPARE(form_->StringGrid3->cell(0, 1), "1.0000");
     a->setCurrentCell(1, 2);
     Press(a, Qt::Key_F2);
@@ -449,14 +486,8 @@ void TestExchange::deleteClearsSelection()
 
 void TestExchange::contextMenuOffersWhatApplies()
 {
-    const auto enabled = [](TStringGrid *grid) {
-        const std::unique_ptr<QMenu> menu(grid->createExchangeMenu(nullptr));
-        QStringList names;
-        for (QAction *action : menu->actions())
-            if (!action->isSeparator())
-                names << action->text() + (action->isEnabled() ? "+" : "-");
-        return names.join(' ');
-    };
+    showWindow();
+    const auto enabled = [this](TStringGrid *grid) { return rightClick(grid, QString()); };
     QGuiApplication::clipboard()->setText("1");
     QCOMPARE(enabled(form_->StringGrid3), "Копировать+ Вставить- Очистить- Выделить всё+");
     QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить- Выделить всё+");
@@ -465,10 +496,101 @@ void TestExchange::contextMenuOffersWhatApplies()
     QGuiApplication::clipboard()->clear();
     QCOMPARE(enabled(form_->StringGrid2), "Копировать+ Вставить- Очистить- Выделить всё+");
 
-    const std::unique_ptr<QMenu> menu(form_->StringGrid1->createExchangeMenu(nullptr));
-    menu->actions().at(2)->trigger();
+    rightClick(form_->StringGrid1, "Очистить");
     QVERIFY(form_->StringGrid1->cell(1, 1).isEmpty());
     QCOMPARE(form_->exchange()->undoStack().count(), 1);
+}
+
+void TestExchange::keysFollowTheFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("after");
+
+    // After the key: the clipboard | A's first cell | B's | X's | the order
+    // box | the focused table's selected cells, or the selected text of the
+    // box or editor | "open" while A's editor is | the status line.
+    // Before it: 9 | 1 | 5 | 7 | 2 | 1 | | .
+    const QKeySequence copy(Qt::CTRL | Qt::Key_C), paste(Qt::CTRL | Qt::Key_V), clear(Qt::Key_Delete),
+        all(Qt::CTRL | Qt::Key_A);
+    QTest::newRow("copy in A") << "A" << copy << "1|1|5|7|2|1||";
+    QTest::newRow("paste in A") << "A" << paste << "9|9|5|7|2|1||Вставлено ячеек: 1";
+    QTest::newRow("clear in A") << "A" << clear << "9||5|7|2|1||Очищено ячеек: 1";
+    QTest::newRow("select all in A") << "A" << all << "9|1|5|7|2|4||";
+    // Delete on the keypad with Num Lock off is not the Delete key.
+    QTest::newRow("keypad delete in A") << "A" << QKeySequence(Qt::KeypadModifier | Qt::Key_Delete) << "9|1|5|7|2|1||";
+    QTest::newRow("copy in B") << "B" << copy << "5|1|5|7|2|1||";
+    QTest::newRow("paste in B") << "B" << paste << "9|1|9|7|2|1||Вставлено ячеек: 1";
+    QTest::newRow("clear in B") << "B" << clear << "9|1||7|2|1||Очищено ячеек: 1";
+    QTest::newRow("select all in B") << "B" << all << "9|1|5|7|2|2||";
+    QTest::newRow("copy in X") << "X" << copy << "7|1|5|7|2|1||";
+    QTest::newRow("paste in X") << "X" << paste << "9|1|5|7|2|1||В таблицу X вставить нельзя: её заполняет решение";
+    QTest::newRow("clear in X") << "X" << clear << "9|1|5|7|2|1||";
+    QTest::newRow("select all in X") << "X" << all << "9|1|5|7|2|2||";
+    // The caret at the start of the order box and of A's editor, nothing selected.
+    QTest::newRow("copy in the order box") << "order box" << copy << "9|1|5|7|2|||";
+    QTest::newRow("paste in the order box") << "order box" << paste << "9|1|5|7|92|||";
+    QTest::newRow("clear in the order box") << "order box" << clear << "9|1|5|7||||";
+    QTest::newRow("select all in the order box") << "order box" << all << "9|1|5|7|2|2||";
+    QTest::newRow("copy in A's editor") << "A's editor" << copy << "9|1|5|7|2||open|";
+    QTest::newRow("paste in A's editor") << "A's editor" << paste << "9|91|5|7|2||open|";
+    QTest::newRow("clear in A's editor") << "A's editor" << clear << "9||5|7|2||open|";
+    QTest::newRow("select all in A's editor") << "A's editor" << all << "9|1|5|7|2|1|open|";
+    QTest::newRow("paste on a button") << "button" << paste << "9|1|5|7|2|-||";
+    QTest::newRow("select all on a button") << "button" << all << "9|1|5|7|2|-||";
+}
+
+// Each key acts on the table with the focus; in the order box and in an open
+// cell editor it is the line edit's own, and elsewhere it does nothing.
+void TestExchange::keysFollowTheFocus()
+{
+    QFETCH(QString, focus);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, after);
+
+    showWindow();
+    TStringGrid *a = form_->StringGrid1;
+    a->setCell(1, 1, "1");
+    a->setCell(2, 1, "2");
+    form_->StringGrid2->setCell(0, 1, "5");
+    form_->StringGrid3->setCell(0, 1, "7");
+    form_->StringGrid3->setCell(0, 2, "8");
+    QGuiApplication::clipboard()->setText("9");
+    const QMap<QString, QWidget *> places{{"A", a}, {"B", form_->StringGrid2}, {"X", form_->StringGrid3},
+                                          {"order box", form_->Edit1}, {"A's editor", a}, {"button", form_->Button2}};
+    places[focus]->setFocus();
+    form_->Edit1->setCursorPosition(0);
+    if (focus == "A's editor") {
+        Press(a, Qt::Key_F2);
+        Press(a->editor(), Qt::Key_Home);
+    }
+    QCOMPARE(QApplication::focusWidget(), focus == "A's editor" ? a->editor() : places[focus]);
+
+    QTest::keyClick(form_->windowHandle(), key[0].key(), key[0].keyboardModifiers());
+
+    QString selected = "-";
+    if (auto *table = qobject_cast<TStringGrid *>(places[focus]))
+        selected = focus == "A's editor" ? a->editor()->selectedText() : QString::number(table->selectedCellCount());
+    else if (focus == "order box")
+        selected = form_->Edit1->selectedText();
+    const QStringList state{QGuiApplication::clipboard()->text(), a->cell(1, 1), form_->StringGrid2->cell(0, 1),
+                            form_->StringGrid3->cell(0, 1), form_->Edit1->text(), selected, a->isEditorOpen() ? "open" : "",
+                            form_->statusLine()->text()};
+    QCOMPARE(state.join('|'), after);
+}
+
+// A menu offers less than the keys take: once it has closed, each key does
+// what it did before it opened.
+void TestExchange::keysWorkAfterAMenu()
+{
+    showWindow();
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(rightClick(form_->StringGrid2, QString()), "Копировать+ Вставить- Очистить- Выделить всё+");
+    QGuiApplication::clipboard()->setText("4");
+    PressInTable(*form_, form_->StringGrid2, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->StringGrid2->cell(0, 1), "4");
+    PressInTable(*form_, form_->StringGrid2, Qt::Key_Delete);
+    QVERIFY(form_->StringGrid2->cell(0, 1).isEmpty());
 }
 
 void TestExchange::undoAndRedoEveryChange()
@@ -487,7 +609,7 @@ void TestExchange::undoAndRedoEveryChange()
     pasteInto(form_->StringGrid1, 1, 1, "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12"); // order 3
     step();
     form_->StringGrid2->setSelection(QRect(0, 2, 1, 2));
-    Press(form_->StringGrid2, Qt::Key_Delete);
+    PressInTable(*form_, form_->StringGrid2, Qt::Key_Delete);
     step();
     TStringGrid *a = form_->StringGrid1;
     a->setFocus();

@@ -144,7 +144,7 @@ void TestSolveStatus::pasteInto(TStringGrid *grid, int col, int row, const QStri
 {
     QGuiApplication::clipboard()->setText(text);
     grid->setCurrentCell(col, row);
-    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    PressInTable(*form_, grid, Qt::Key_V, Qt::ControlModifier);
 }
 
 QStringList TestSolveStatus::solution() const
@@ -329,7 +329,7 @@ void TestSolveStatus::apply(Change change)
         break;
     case Change::Clear:
         a->setCurrentCell(2, 1);
-        QTest::keyClick(a, Qt::Key_Delete);
+        PressInTable(*form_, a, Qt::Key_Delete);
         break;
     case Change::NewOrder:
         SetOrder(*form_, "3");

@@ -8,10 +8,12 @@
 #include "StringGrid.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -109,16 +111,10 @@ void SystemExchange::setDialogs(std::unique_ptr<SystemDialogs> dialogs)
 
 void SystemExchange::bindGrid(TStringGrid *grid)
 {
-    connect(grid, &TStringGrid::pasteRequested, this, [this, grid] { pasteClipboard(grid); });
-    grid->setPasteOffered(ClipboardMayHoldText);
-    connect(grid, &TStringGrid::clearRequested, this, [this, grid](const QRect &cells) { clear(grid, cells); });
     connect(grid, &TStringGrid::cellEdited, this,
             [this, grid](int col, int row, const QString &before, const QString &after) {
                 recordEdit(grid, col, row, before, after);
             });
-    connect(grid, &TStringGrid::copyRefused, this, [this](qint64 cells) {
-        status_.showWarning(QStringLiteral("Выделено слишком много ячеек для копирования: %1").arg(cells));
-    });
 }
 
 // Line edits keep their own Ctrl+Z and Ctrl+Y: they take these keys before shortcuts.
@@ -278,6 +274,15 @@ void SystemExchange::pasteClipboard(TStringGrid *grid)
         break;
     }
     paste(grid, clipboard.text);
+}
+
+void SystemExchange::copy(TStringGrid *grid)
+{
+    if (const qint64 cells = grid->selectedCellCount(); cells > MaxCopiedCells) {
+        status_.showWarning(QStringLiteral("Выделено слишком много ячеек для копирования: %1").arg(cells));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(JoinCells(grid->cellTexts(grid->selection()), false));
 }
 
 void SystemExchange::clear(TStringGrid *grid, const QRect &cells)

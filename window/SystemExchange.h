@@ -15,7 +15,7 @@
 class StatusLine;
 class TStringGrid;
 
-// Systems in and out of the window: pasting into A and B, clearing, files,
+// Systems in and out of the window: pasting into A and B, copying, clearing, files,
 // dropped files, the undo history of the texts, and the question before
 // closing with unsaved texts.
 class SystemExchange : public QObject {
@@ -47,6 +47,11 @@ public:
     void clear(TStringGrid *grid, const QRect &cells);
     // The order has changed by the window's own button: one step to undo.
     void recordOrderChange(const OrderChange &change);
+    // The selection's texts, rows of tab-separated cells, onto the clipboard;
+    // refused with a warning past MaxCopiedCells.
+    void copy(TStringGrid *grid);
+
+    static constexpr qint64 MaxCopiedCells = 1 << 22;
     bool openFile(const QString &path);
     bool saveFile(const QString &path);
 

@@ -9,6 +9,7 @@
 #include "StatusLine.h"
 #include "StringGrid.h"
 #include "SystemExchange.h"
+#include "TableActions.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -74,11 +75,14 @@ std::u16string TextOf(const QString &text) { return text.toStdU16String(); }
 
 QString StatusText(const std::u16string &text) { return QString::fromStdU16String(text); }
 
-// What a screen reader calls the table, and the letter its cell editor's name begins with.
+// What a screen reader calls the table, and its open cell editor: the
+// table's letter and the cell's place.
 void NameGrid(TStringGrid *grid, const QString &name, const QString &letter)
 {
     grid->setAccessibleName(name);
-    grid->setShortName(letter);
+    grid->setEditorNamer([letter](qint64 row, qint64 col) {
+        return QStringLiteral("%1, строка %2, столбец %3").arg(letter).arg(row).arg(col);
+    });
 }
 
 } // namespace
@@ -164,6 +168,7 @@ void TForm1::bindEvents()
         connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
     StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
     exchange_ = new SystemExchange(*this, {StringGrid1, StringGrid2, StringGrid3, Edit1}, *this, *statusLine_);
+    tableActions_ = new TableActions(*this, *exchange_, {StringGrid1, StringGrid2, StringGrid3});
 
     connect(StringGrid1, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
         solvedTexts_.aChanged(row, col, text);

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class StatusLine;
 class SystemExchange;
+class TableActions;
 class TButton;
 class TBitBtn;
 class TStringGrid;
@@ -48,6 +49,8 @@ public:
     StatusLine *statusLine() const { return statusLine_; }
     // Clipboard, files, undo and the question before closing.
     SystemExchange *exchange() const { return exchange_; }
+    // Copy, Paste, Clear and Select all in the tables, by key and by menu.
+    TableActions *tableActions() const { return tableActions_; }
 
     // The outcome of the last solve, whatever it was. When it reached the
     // elimination, MatrixA and VectorB hold the values it was run on.
@@ -79,6 +82,7 @@ private:
 
     StatusLine *statusLine_ = nullptr;
     SystemExchange *exchange_ = nullptr;
+    TableActions *tableActions_ = nullptr;
 };
 
 // The window's face, embedded in the program; its family, or an empty text

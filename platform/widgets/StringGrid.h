@@ -1,18 +1,27 @@
 #pragma once
 
+#include "CellEditor.h"
+#include "GridGeometry.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QLineEdit;
-class QMenu;
 
 // A grid of text cells with fixed header rows and columns, all cells of one
 // size. Texts are kept sparsely and apart from the grid's size, and scrolling
 // goes by whole cells, so both counts may reach INT_MAX.
+// Where the cells stand is GridGeometry's to say, and the editor over the
+// current cell is a CellEditor. The grid's own work has a file for each
+// part: StringGrid.cpp (settings and texts), StringGridScrolling.cpp,
+// StringGridPainting.cpp, StringGridEditing.cpp, StringGridSelection.cpp,
+// StringGridInput.cpp (keys, focus, the right button) and StringGridToolTips.cpp.
+// What the keys and menus of a window do with the cells is the window's.
 class TStringGrid : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -38,6 +47,12 @@ public:
 
     QString cell(int col, int row) const;
     void setCell(int col, int row, const QString &text);
+    // The texts of an area, row by row; the caller keeps the area to a size it can hold.
+    QList<QStringList> cellTexts(const QRect &area) const;
+    // Cells inside the area that hold a text, found from the stored texts
+    // when the area is larger than they are.
+    QList<QPoint> filledCells(const QRect &area) const;
+    int storedTextCount() const { return int(texts_.size()); }
 
     int col() const { return col_; }
     int row() const { return row_; }
@@ -45,16 +60,27 @@ public:
     QRect selection() const;
     // How many cells the selection holds, counted in 64 bits.
     qint64 selectedCellCount() const;
+    bool isSelected(int col, int row) const;
+    // Current cell at the top-left corner, anchor at the bottom-right.
+    void setSelection(const QRect &cells);
+    // Every non-fixed cell.
+    void selectAll();
 
+    // Where the cells stand in the view as it is scrolled now.
+    GridGeometry cellGeometry() const;
     int leftCol() const;
     int topRow() const;
+    void setTopRow(int row);
 
-    bool isEditorOpen() const { return editorOpen_; }
-    QLineEdit *editor() const { return editor_; }
+    bool isEditorOpen() const { return editor_.isOpen(); }
+    QLineEdit *editor() const { return editor_.lineEdit(); }
+    // Closes an open editor, keeping its text.
+    void finishEditing();
 
-    // Which table this is in a few letters, as the cell editor's name begins.
-    QString shortName() const { return shortName_; }
-    void setShortName(const QString &name) { shortName_ = name; }
+    // What a screen reader calls the open editor, given its cell's place
+    // among the data cells, both counted from 1; no name when none is set.
+    QString editorName(qint64 row, qint64 col) const { return editorNamer_ ? editorNamer_(row, col) : QString(); }
+    void setEditorNamer(std::function<QString(qint64 row, qint64 col)> namer) { editorNamer_ = std::move(namer); }
 
     // Row and column numbers painted in empty fixed cells; their texts stay empty.
     bool headerNumbers() const { return headerNumbers_; }
@@ -68,47 +94,17 @@ public:
     QString cellToolTip(int col, int row) const;
     void setToolTipProvider(std::function<QString(int col, int row)> provider);
 
-    void setTopRow(int row);
-
-    // Closes an open editor, keeping its text.
-    void finishEditing();
-
-    // Current cell at the top-left corner, anchor at the bottom-right.
-    void setSelection(const QRect &cells);
-    // Every non-fixed cell.
-    void selectAll();
-    // The selected texts as they stand, rows of tab-separated cells; empty
-    // when the selection holds more than MaxCopiedCells.
-    QString selectionText() const;
-    bool copySelection();
-    // Cells inside the area that hold a text, found from the stored texts
-    // when the area is larger than they are.
-    QList<QPoint> filledCells(const QRect &area) const;
-    int storedTextCount() const { return int(texts_.size()); }
-
-    // The menu a right click opens: Копировать, Вставить, Очистить, Выделить всё.
-    QMenu *createExchangeMenu(QWidget *parent);
-    // Whether the menu offers Вставить; by default when the clipboard holds text.
-    void setPasteOffered(std::function<bool()> offered) { pasteOffered_ = std::move(offered); }
-
-    static constexpr qint64 MaxCopiedCells = 1 << 22;
-
-
 signals:
     void topRowChanged(int row);
-    // The grid asks and its owner decides what a paste or a clear does; the
-    // owner reads the clipboard.
-    void pasteRequested();
-    void clearRequested(const QRect &cells);
-    void copyRefused(qint64 cells);
     // Once for every closed editor whose text differs from the text it opened on.
     void cellEdited(int col, int row, const QString &before, const QString &after);
     // Whenever a cell's text changes, by any means: each keystroke in the editor included.
     void cellTextChanged(int col, int row, const QString &text);
+    // A right click or the menu key, with any editor closed: the owner decides what menu opens.
+    void contextMenuRequested(const QPoint &globalPos);
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -123,42 +119,28 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    friend class TStringGridAccessible;
-
-    enum class Axis { Cols, Rows };
-    struct CellPos {
-        int col = -1;
-        int row = -1;
-    };
+    GridAxis colAxis() const;
+    GridAxis rowAxis() const;
 
     bool navigate(const QKeyEvent *event);
-    bool exchangeKey(const QKeyEvent *event);
-    void requestPaste();
-    void requestClear();
-    bool startEditing(const QKeyEvent *event);
-    bool editorKey(QKeyEvent *event);
+    void turnPage(int pages, bool extend);
     void moveTo(int col, int row, bool extend);
     void clampCurrent();
-    void scrollToCurrent();
+
+    bool startEditing(const QKeyEvent *event);
+    bool takesTyping(const QKeyEvent *event) const;
     void openEditor(const QString &text, bool selectAll);
     void closeEditor(bool refocus);
+    void editorMoveKey(const QKeyEvent &event);
     void placeEditor();
+
+    void settle();
     void updateScrollBars();
+    void scrollToCurrent();
+
     void updateCell(int col, int row);
-
-    int visibleCount(Axis axis, qint64 viewportExtent) const;
-    int hiddenCount(Axis axis, qint64 viewportExtent) const;
-    int pageSize(Axis axis) const;
-    qint64 cellOffset(Axis axis, int index) const;
-    int cellIndexAt(Axis axis, int pixel) const;
-    int dragIndex(Axis axis, int pixel) const;
-    QRect cellRect(int col, int row) const;
-    CellPos cellAt(const QPoint &point) const;
     bool hasGridFocus() const;
-    bool isSelected(int col, int row) const;
     void paintCell(QPainter &painter, int col, int row, const QRect &rect);
-
-    static quint64 key(int col, int row);
 
     int colCount_ = 5;
     int rowCount_ = 5;
@@ -175,18 +157,12 @@ private:
     int anchorCol_ = 1;
     int anchorRow_ = 1;
 
-    QLineEdit *editor_ = nullptr;
-    bool editorOpen_ = false;
+    CellEditor editor_;
     bool dragging_ = false;
     bool pressedOnCurrent_ = false;
     bool updatingScrollBars_ = false;
-    QString shortName_;
+    std::function<QString(qint64 row, qint64 col)> editorNamer_;
 
     bool headerNumbers_ = false;
     std::function<QString(int col, int row)> toolTipProvider_;
-    std::function<bool()> pasteOffered_;
-
-    QString editBefore_;
-    int editCol_ = -1;
-    int editRow_ = -1;
 };

@@ -11,15 +11,18 @@
 
 namespace {
 
-quint64 cellKey(int col, int row)
-{
-    return (quint64(quint32(col)) << 32) | quint32(row);
-}
+// The indexes of the columns and rows on screen, the fixed ones first.
+struct ShownCells {
+    QList<int> cols;
+    QList<int> rows;
 
-qint64 area(const QRect &rect)
-{
-    return (qint64(rect.right()) - rect.left() + 1) * (qint64(rect.bottom()) - rect.top() + 1);
-}
+    explicit ShownCells(const TStringGrid *grid)
+    {
+        const GridGeometry view = grid->cellGeometry();
+        cols = view.cols.visible();
+        rows = view.rows.visible();
+    }
+};
 
 QAccessibleInterface *createForGrid(const QString &key, QObject *object)
 {
@@ -87,10 +90,8 @@ void TStringGridAccessible::focusEntered(TStringGrid *grid)
 void TStringGridAccessible::editorOpened(TStringGrid *grid)
 {
     // Named whether or not a client is listening yet: one may start while the editor is open.
-    const QString place = QStringLiteral("строка %1, столбец %2")
-                              .arg(qint64(grid->row()) - grid->fixedRows() + 1)
-                              .arg(qint64(grid->col()) - grid->fixedCols() + 1);
-    grid->editor()->setAccessibleName(grid->shortName().isEmpty() ? place : grid->shortName() + ", " + place);
+    grid->editor()->setAccessibleName(grid->editorName(qint64(grid->row()) - grid->fixedRows() + 1,
+                                                       qint64(grid->col()) - grid->fixedCols() + 1));
     if (TStringGridAccessible *table = active(grid))
         table->announced_ = NoCell; // the focus is in the editor now
 }
@@ -126,7 +127,7 @@ void TStringGridAccessible::announceCurrent()
     TStringGrid *g = grid();
     if (!g->hasFocus())
         return;
-    const quint64 current = cellKey(g->col(), g->row());
+    const quint64 current = GridGeometry::key(g->col(), g->row());
     if (current == announced_)
         return;
     announced_ = current;
@@ -138,7 +139,7 @@ void TStringGridAccessible::selectionChanged()
     const QRect now = grid()->selection();
     const QRect before = selection_;
     selection_ = now;
-    if (now == before || (area(now) == 1 && area(before) == 1))
+    if (now == before || (CellCount(now) == 1 && CellCount(before) == 1))
         return;
     send(this, QAccessible::SelectionWithin);
     if (now.contains(before))
@@ -151,9 +152,8 @@ void TStringGridAccessible::modelChange(QAccessibleTableModelChangeEvent *)
     // and text when asked, so only those that are gone are dropped.
     const TStringGrid *g = grid();
     for (auto it = cells_.begin(); it != cells_.end();) {
-        const int col = int(it.key() >> 32);
-        const int row = int(it.key() & 0xffffffffu);
-        if (col < g->colCount() && row < g->rowCount()) {
+        const GridCell cached = GridGeometry::cellOf(it.key());
+        if (cached.col < g->colCount() && cached.row < g->rowCount()) {
             ++it;
             continue;
         }
@@ -179,7 +179,7 @@ TStringGrid *TStringGridAccessible::grid() const
 
 QAccessibleInterface *TStringGridAccessible::cell(int col, int row) const
 {
-    const quint64 key = cellKey(col, row);
+    const quint64 key = GridGeometry::key(col, row);
     const auto found = cells_.find(key);
     if (found != cells_.end()) {
         if (QAccessibleInterface *iface = QAccessible::accessibleInterface(found->id)) {
@@ -220,7 +220,7 @@ QRect TStringGridAccessible::cellScreenRect(int col, int row) const
     const TStringGrid *g = grid();
     if (!g)
         return {};
-    const QRect rect = g->cellRect(col, row);
+    const QRect rect = g->cellGeometry().cellRect(col, row);
     if (rect.isNull())
         return {};
     return QRect(g->viewport()->mapToGlobal(rect.topLeft()), rect.size());
@@ -248,34 +248,18 @@ QAccessibleInterface *TStringGridAccessible::focusChild() const
     return QAccessibleWidget::focusChild();
 }
 
-// The cells on screen along one axis: the fixed ones, then the scrolled ones from the first shown.
-QList<int> TStringGridAccessible::visibleIndexes(bool cols) const
-{
-    const TStringGrid *g = grid();
-    const TStringGrid::Axis axis = cols ? TStringGrid::Axis::Cols : TStringGrid::Axis::Rows;
-    const int extent = cols ? g->viewport()->width() : g->viewport()->height();
-    const int fixed = cols ? g->fixedCols() : g->fixedRows();
-    const int count = cols ? g->colCount() : g->rowCount();
-    QList<int> indexes;
-    for (int i = 0; i < fixed && g->cellOffset(axis, i) < extent; ++i)
-        indexes.append(i);
-    for (int i = cols ? g->leftCol() : g->topRow(); i < count && g->cellOffset(axis, i) < extent; ++i)
-        indexes.append(i);
-    return indexes;
-}
-
 QAccessibleInterface *TStringGridAccessible::child(int index) const
 {
-    const QList<int> cols = visibleIndexes(true);
-    const QList<int> rows = visibleIndexes(false);
-    if (index < 0 || cols.isEmpty() || qint64(index) >= qint64(cols.size()) * rows.size())
+    const ShownCells shown(grid());
+    if (index < 0 || shown.cols.isEmpty() || qint64(index) >= qint64(shown.cols.size()) * shown.rows.size())
         return nullptr;
-    return cell(cols[index % cols.size()], rows[index / cols.size()]);
+    return cell(shown.cols[index % shown.cols.size()], shown.rows[index / shown.cols.size()]);
 }
 
 int TStringGridAccessible::childCount() const
 {
-    return int(std::min<qint64>(qint64(visibleIndexes(true).size()) * visibleIndexes(false).size(), INT_MAX));
+    const ShownCells shown(grid());
+    return int(std::min<qint64>(qint64(shown.cols.size()) * shown.rows.size(), INT_MAX));
 }
 
 int TStringGridAccessible::indexOfChild(const QAccessibleInterface *child) const
@@ -285,13 +269,12 @@ int TStringGridAccessible::indexOfChild(const QAccessibleInterface *child) const
     QAccessibleTableCellInterface *cellIface = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
     if (!cellIface || cellIface->table() != this)
         return -1;
-    const QList<int> cols = visibleIndexes(true);
-    const QList<int> rows = visibleIndexes(false);
-    const qsizetype col = cols.indexOf(cellIface->columnIndex());
-    const qsizetype row = rows.indexOf(cellIface->rowIndex());
+    const ShownCells shown(grid());
+    const qsizetype col = shown.cols.indexOf(cellIface->columnIndex());
+    const qsizetype row = shown.rows.indexOf(cellIface->rowIndex());
     if (col < 0 || row < 0)
         return -1;
-    return int(row * cols.size() + col);
+    return int(row * shown.cols.size() + col);
 }
 
 QAccessibleInterface *TStringGridAccessible::childAt(int x, int y) const
@@ -300,8 +283,8 @@ QAccessibleInterface *TStringGridAccessible::childAt(int x, int y) const
     const QPoint point = g->viewport()->mapFromGlobal(QPoint(x, y));
     if (!g->viewport()->rect().contains(point))
         return nullptr;
-    const TStringGrid::CellPos pos = g->cellAt(point);
-    if (pos.col < 0 || pos.row < 0)
+    const GridCell pos = g->cellGeometry().cellAt(point);
+    if (!pos.isValid())
         return nullptr;
     return cell(pos.col, pos.row);
 }

@@ -74,7 +74,6 @@ private:
     };
 
     static TStringGridAccessible *active(TStringGrid *grid);
-    QList<int> visibleIndexes(bool cols) const;
     qint64 selectedCount() const;
     void announceCurrent();
     void selectionChanged();

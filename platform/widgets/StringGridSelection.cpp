@@ -1,0 +1,164 @@
+#include "StringGrid.h"
+
+#include "StringGridAccessible.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+// The current cell and the selection, a rectangle from an anchor to the
+// current cell, moved by the standard keys and by the mouse.
+
+void TStringGrid::setCurrentCell(int col, int row)
+{
+    moveTo(col, row, false);
+}
+
+QRect TStringGrid::selection() const
+{
+    return QRect(QPoint(std::min(col_, anchorCol_), std::min(row_, anchorRow_)),
+                 QPoint(std::max(col_, anchorCol_), std::max(row_, anchorRow_)));
+}
+
+qint64 TStringGrid::selectedCellCount() const
+{
+    return CellCount(selection());
+}
+
+bool TStringGrid::isSelected(int col, int row) const
+{
+    return col >= std::min(col_, anchorCol_) && col <= std::max(col_, anchorCol_)
+           && row >= std::min(row_, anchorRow_) && row <= std::max(row_, anchorRow_);
+}
+
+void TStringGrid::setSelection(const QRect &cells)
+{
+    moveTo(cells.right(), cells.bottom(), false);
+    moveTo(cells.left(), cells.top(), true);
+}
+
+void TStringGrid::selectAll()
+{
+    setSelection(QRect(QPoint(fixedCols_, fixedRows_), QPoint(colCount_ - 1, rowCount_ - 1)));
+}
+
+void TStringGrid::moveTo(int col, int row, bool extend)
+{
+    col = std::clamp(col, fixedCols_, colCount_ - 1);
+    row = std::clamp(row, fixedRows_, rowCount_ - 1);
+    const bool moved = col != col_ || row != row_;
+    col_ = col;
+    row_ = row;
+    if (!extend) {
+        anchorCol_ = col;
+        anchorRow_ = row;
+    }
+    if (moved)
+        finishEditing();
+    scrollToCurrent();
+    viewport()->update();
+    TStringGridAccessible::currentChanged(this);
+}
+
+// After a change of the counts: the current cell and the anchor inside them again.
+void TStringGrid::clampCurrent()
+{
+    anchorCol_ = std::clamp(anchorCol_, fixedCols_, colCount_ - 1);
+    anchorRow_ = std::clamp(anchorRow_, fixedRows_, rowCount_ - 1);
+    const int col = std::clamp(col_, fixedCols_, colCount_ - 1);
+    const int row = std::clamp(row_, fixedRows_, rowCount_ - 1);
+    if (col != col_ || row != row_)
+        finishEditing();
+    col_ = col;
+    row_ = row;
+    settle();
+    viewport()->update();
+    TStringGridAccessible::shapeChanged(this);
+}
+
+bool TStringGrid::navigate(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::AltModifier)
+        return false;
+    const bool extend = modifiers & Qt::ShiftModifier;
+    const bool control = modifiers & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveTo(col_ - 1, row_, extend);
+        return true;
+    case Qt::Key_Right:
+        moveTo(col_ + 1, row_, extend);
+        return true;
+    case Qt::Key_Up:
+        moveTo(col_, row_ - 1, extend);
+        return true;
+    case Qt::Key_Down:
+        moveTo(col_, row_ + 1, extend);
+        return true;
+    case Qt::Key_PageUp:
+        turnPage(-1, extend);
+        return true;
+    case Qt::Key_PageDown:
+        turnPage(1, extend);
+        return true;
+    case Qt::Key_Home:
+        moveTo(fixedCols_, control ? fixedRows_ : row_, extend);
+        return true;
+    case Qt::Key_End:
+        moveTo(colCount_ - 1, control ? rowCount_ - 1 : row_, extend);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The view turns a page along with the current cell.
+void TStringGrid::turnPage(int pages, bool extend)
+{
+    const GridAxis rows = rowAxis();
+    verticalScrollBar()->setValue(rows.scrollByPages(pages));
+    moveTo(col_, rows.indexByPages(row_, pages), extend);
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const GridCell pos = cellGeometry().cellAt(event->position().toPoint());
+    if (pos.col < fixedCols_ || pos.row < fixedRows_)
+        return;
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    pressedOnCurrent_ = !extend && pos.col == col_ && pos.row == row_;
+    dragging_ = true;
+    moveTo(pos.col, pos.row, extend);
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPoint point = event->position().toPoint();
+    const GridGeometry view = cellGeometry();
+    const int col = view.cols.dragIndex(point.x());
+    const int row = view.rows.dragIndex(point.y());
+    if (col != col_ || row != row_)
+        pressedOnCurrent_ = false;
+    moveTo(col, row, true);
+}
+
+// A click on the current cell opens its editor with the whole text selected.
+void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!dragging_ || event->button() != Qt::LeftButton)
+        return;
+    dragging_ = false;
+    const GridCell pos = cellGeometry().cellAt(event->position().toPoint());
+    if (pressedOnCurrent_ && editingEnabled_ && pos.col == col_ && pos.row == row_)
+        openEditor(cell(col_, row_), true);
+    pressedOnCurrent_ = false;
+}
