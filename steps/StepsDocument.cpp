@@ -33,10 +33,9 @@ public:
 private:
     StepsSpan value(long double v, StepsMark mark = StepsMark::None) const
     {
-        return {options_.full ? FullText(v, options_.separator) : SixDigitText(v, options_.separator),
-                FullText(v, options_.separator), mark};
+        return {options_.full ? FullText(v, options_.separator) : SixDigitText(v, options_.separator), v, true, mark};
     }
-    static StepsSpan words(std::u16string text) { return {std::move(text), {}, StepsMark::None}; }
+    static StepsSpan words(std::u16string text) { return {std::move(text), 0, false, StepsMark::None}; }
     // A value after an operator: in parentheses when negative, as in 2 − (-8).
     void operand(std::vector<StepsSpan> &spans, long double v) const
     {
@@ -69,6 +68,7 @@ private:
 
 StepsDocument Writer::write()
 {
+    document_.separator = options_.separator;
     line(StepsParagraph::Title, u"Ход решения");
     line(StepsParagraph::Line, u"Система A·X = B порядка " + Int(n_)
                                    + u", метод Гаусса с выбором ведущего элемента по столбцу.");
@@ -156,7 +156,7 @@ void Writer::matrix(int k, const AugmentedMatrix &before, const AugmentedMatrix 
         std::vector<StepsSpan> &row = table.rows.emplace_back();
         row.reserve(std::size_t(n_ + 2));
         const bool exchanged = step && step->Exchanged() && (i == k || i == p);
-        row.push_back({Int(i), {}, exchanged ? StepsMark::Exchanged : StepsMark::None});
+        row.push_back({Int(i), 0, false, exchanged ? StepsMark::Exchanged : StepsMark::None});
         // Row i before this step's elimination, that is once exchanged.
         const int from = !step ? i : i == k ? p : i == p ? k : i;
         for (int j = 1; j <= n_ + 1; ++j) {
@@ -235,6 +235,11 @@ SolveFailure::Kind StatusKind(FailureKind kind)
 }
 
 } // namespace
+
+std::u16string FullTextOf(const StepsSpan &span, const StepsDocument &document)
+{
+    return FullText(span.value, document.separator);
+}
 
 StepsDocument MakeStepsDocument(const SolveRecord &record, const StepsOptions &options)
 {

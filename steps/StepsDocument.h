@@ -21,13 +21,14 @@ enum class StepsMark {
     Exchanged, // "i ↔": a row label, the row took part in an exchange
 };
 
-// A piece of text: words, or a value with its 21-digit text.
+// A piece of text: words, or a value shown to six digits or 21. Its 21-digit
+// text is made only when asked for (FullTextOf), for a tooltip or a copy:
+// most of a record's values are never hovered.
 struct StepsSpan {
     std::u16string text;
-    std::u16string full; // a value's 21-digit text (FullText); empty for words
+    long double value = 0;
+    bool isValue = false;
     StepsMark mark = StepsMark::None;
-
-    bool isValue() const { return !full.empty(); }
 };
 
 struct StepsParagraph {
@@ -54,6 +55,7 @@ using StepsBlock = std::variant<StepsParagraph, StepsTable>;
 
 struct StepsDocument {
     std::vector<StepsBlock> blocks;
+    char16_t separator = u'.'; // of the values' texts
 };
 
 struct StepsOptions {
@@ -62,6 +64,9 @@ struct StepsOptions {
     // (SixDigitText).
     bool full = false;
 };
+
+// A value's 21-digit text, as --full prints it.
+std::u16string FullTextOf(const StepsSpan &span, const StepsDocument &document);
 
 // The document of a recorded solve, successful or failed. Rows are the
 // positions in the working matrix at each step, counted from 1. In the

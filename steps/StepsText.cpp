@@ -11,56 +11,139 @@ struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
-std::u16string Padded(const std::u16string &text, std::size_t width, bool right)
+std::size_t MarkLength(StepsMark mark)
 {
-    const std::u16string pad(width > text.size() ? width - text.size() : 0, u' ');
-    return right ? pad + text : text + pad;
+    switch (mark) {
+    case StepsMark::Pivot:
+    case StepsMark::Exchanged:
+        return 2;
+    case StepsMark::Changed:
+        return 1;
+    case StepsMark::None:
+        break;
+    }
+    return 0;
 }
 
-void TrimEnd(std::u16string &line)
+void AppendMarked(std::u16string &out, const StepsSpan &span)
 {
-    line.erase(line.find_last_not_of(u' ') + 1);
+    switch (span.mark) {
+    case StepsMark::Pivot:
+        out += u'[';
+        out += span.text;
+        out += u']';
+        return;
+    case StepsMark::Changed:
+        out += span.text;
+        out += u'*';
+        return;
+    case StepsMark::Exchanged:
+        out += span.text;
+        out += u" ↔";
+        return;
+    case StepsMark::None:
+        break;
+    }
+    out += span.text;
 }
 
-std::u16string SpansText(const std::vector<StepsSpan> &spans)
-{
-    std::u16string text;
-    for (const StepsSpan &span : spans)
-        text += MarkedText(span);
-    return text;
-}
+// The plain text, line by line, with the places of the spans that matter.
+class PlainWriter {
+public:
+    explicit PlainWriter(std::vector<StepsTextRun> *runs) : runs_(runs) {}
 
-void AppendTable(std::u16string &out, const StepsTable &table)
-{
+    void paragraph(const StepsParagraph &p)
+    {
+        switch (p.style) {
+        case StepsParagraph::Heading:
+        case StepsParagraph::Failure:
+            if (!out_.empty())
+                endLine();
+            break;
+        case StepsParagraph::Item:
+            out_ += u"  ";
+            break;
+        case StepsParagraph::Title:
+        case StepsParagraph::Line:
+            break;
+        }
+        for (const StepsSpan &span : p.spans)
+            append(span);
+        endLine();
+    }
+
     // A value column keeps one character after each value for its mark, so
     // that the digits of marked and unmarked values line up.
-    const auto cellText = [](const StepsSpan &span, std::size_t column) {
-        if (column == 0)
-            return MarkedText(span);
-        return MarkedText(span) + (span.mark == StepsMark::None ? u" " : u"");
-    };
-    const std::size_t columns = table.header.size();
-    std::vector<std::size_t> widths(columns, 0);
-    for (std::size_t c = 0; c < columns; ++c)
-        widths[c] = table.header[c].size() + (c > 0);
-    for (const auto &row : table.rows)
-        for (std::size_t c = 0; c < columns && c < row.size(); ++c)
-            widths[c] = std::max(widths[c], cellText(row[c], c).size());
+    void table(const StepsTable &t)
+    {
+        const std::size_t columns = t.header.size();
+        const auto length = [](const StepsSpan &span, std::size_t c) {
+            return span.text.size() + (c > 0 && span.mark == StepsMark::None ? 1 : MarkLength(span.mark));
+        };
+        std::vector<std::size_t> widths(columns, 0);
+        for (std::size_t c = 0; c < columns; ++c)
+            widths[c] = t.header[c].size() + (c > 0);
+        for (const auto &row : t.rows)
+            for (std::size_t c = 0; c < columns && c < row.size(); ++c)
+                widths[c] = std::max(widths[c], length(row[c], c));
 
-    const auto appendLine = [&](const auto &cellAt) {
-        std::u16string line = u"  ";
-        for (std::size_t c = 0; c < columns; ++c) {
+        const auto separate = [&](std::size_t c) {
             if (c > 0)
-                line += int(c) == table.ruleBefore ? u"  |  " : u"  ";
-            line += Padded(cellAt(c), widths[c], c > 0);
+                out_ += int(c) == t.ruleBefore ? u"  |  " : u"  ";
+        };
+        out_ += u"  ";
+        for (std::size_t c = 0; c < columns; ++c) {
+            separate(c);
+            const std::size_t shown = t.header[c].size() + (c > 0);
+            if (c > 0)
+                out_.append(widths[c] - shown, u' ');
+            out_ += t.header[c];
+            out_.append(c > 0 ? 1 : widths[c] - shown, u' ');
         }
-        TrimEnd(line);
-        out += line + u'\n';
-    };
-    appendLine([&](std::size_t c) { return table.header[c] + (c > 0 ? u" " : u""); });
-    for (const auto &row : table.rows)
-        appendLine([&](std::size_t c) { return c < row.size() ? cellText(row[c], c) : std::u16string(); });
-}
+        endLine();
+        for (const auto &row : t.rows) {
+            out_ += u"  ";
+            for (std::size_t c = 0; c < columns; ++c) {
+                separate(c);
+                if (c >= row.size()) {
+                    out_.append(widths[c], u' ');
+                    continue;
+                }
+                const StepsSpan &span = row[c];
+                const std::size_t shown = length(span, c);
+                if (c > 0)
+                    out_.append(widths[c] - shown, u' ');
+                append(span);
+                out_.append(c == 0 ? widths[c] - shown : shown - span.text.size() - MarkLength(span.mark), u' ');
+            }
+            endLine();
+        }
+    }
+
+    std::u16string take() { return std::move(out_); }
+
+private:
+    void append(const StepsSpan &span)
+    {
+        const std::size_t start = out_.size() - lineStart_;
+        AppendMarked(out_, span);
+        if (runs_ && (span.isValue || span.mark != StepsMark::None))
+            runs_->push_back({line_, int(start), int(out_.size() - lineStart_ - start), &span});
+    }
+
+    void endLine()
+    {
+        out_.erase(out_.find_last_not_of(u' ') + 1);
+        out_ += u'\n';
+        lineStart_ = out_.size();
+        ++line_;
+    }
+
+    std::vector<StepsTextRun> *runs_;
+    std::u16string out_;
+    std::size_t lineStart_ = 0;
+    int line_ = 0;
+};
 
 std::u16string Escaped(const std::u16string &text)
 {
@@ -103,117 +186,108 @@ std::u16string MarkStyle(StepsMark mark)
     return {};
 }
 
-// The attributes of an element showing a span: its style and its full value.
-std::u16string SpanAttributes(const StepsSpan &span, std::u16string style = {})
-{
-    const std::u16string mark = MarkStyle(span.mark);
-    if (!mark.empty())
-        style += (style.empty() ? u"" : u";") + mark;
-    std::u16string attributes;
-    if (!style.empty())
-        attributes += u" style=\"" + style + u'"';
-    if (span.isValue())
-        attributes += u" title=\"" + Escaped(span.full) + u'"';
-    return attributes;
-}
+class HtmlWriter {
+public:
+    explicit HtmlWriter(const StepsDocument &document) : document_(document) {}
 
-void AppendSpans(std::u16string &out, const std::vector<StepsSpan> &spans)
-{
-    for (const StepsSpan &span : spans) {
-        const std::u16string attributes = SpanAttributes(span);
-        if (attributes.empty())
-            out += Escaped(MarkedText(span));
-        else
-            out += u"<span" + attributes + u'>' + Escaped(MarkedText(span)) + u"</span>";
-    }
-}
-
-void AppendHtmlTable(std::u16string &out, const StepsTable &table)
-{
-    const auto rule = [&](std::size_t c) {
-        return int(c) == table.ruleBefore ? std::u16string(u"border-left:3px solid #000000") : std::u16string();
-    };
-    out += u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n<tr>";
-    for (std::size_t c = 0; c < table.header.size(); ++c) {
-        const std::u16string style = rule(c);
-        out += (style.empty() ? std::u16string(u"<th>") : u"<th style=\"" + style + u"\">") + Escaped(table.header[c])
-               + u"</th>";
-    }
-    out += u"</tr>\n";
-    for (const auto &row : table.rows) {
-        out += u"<tr>";
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            const std::u16string element = c == 0 ? u"th" : u"td";
-            out += u'<' + element + (c == 0 ? u"" : u" align=\"right\"") + SpanAttributes(row[c], rule(c)) + u'>'
-                   + Escaped(MarkedText(row[c])) + u"</" + element + u'>';
+    void paragraph(const StepsParagraph &p)
+    {
+        static constexpr const char16_t *Open[] = {u"<h2>", u"<h3>", u"<p>", u"<p style=\"margin-left:24px\">",
+                                                   u"<p style=\"color:#a00000;font-weight:bold\">"};
+        static constexpr const char16_t *Close[] = {u"</h2>", u"</h3>", u"</p>", u"</p>", u"</p>"};
+        out_ += Open[p.style];
+        for (const StepsSpan &span : p.spans) {
+            const std::u16string attributes = spanAttributes(span);
+            if (attributes.empty()) {
+                out_ += Escaped(MarkedText(span));
+            } else {
+                out_ += u"<span" + attributes + u'>';
+                out_ += Escaped(MarkedText(span));
+                out_ += u"</span>";
+            }
         }
-        out += u"</tr>\n";
+        out_ += Close[p.style];
+        out_ += u'\n';
     }
-    out += u"</table>\n";
-}
+
+    void table(const StepsTable &t)
+    {
+        const auto rule = [&](std::size_t c) {
+            return int(c) == t.ruleBefore ? std::u16string(u"border-left:3px solid #000000") : std::u16string();
+        };
+        out_ += u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n<tr>";
+        for (std::size_t c = 0; c < t.header.size(); ++c) {
+            const std::u16string style = rule(c);
+            out_ += style.empty() ? std::u16string(u"<th>") : u"<th style=\"" + style + u"\">";
+            out_ += Escaped(t.header[c]) + u"</th>";
+        }
+        out_ += u"</tr>\n";
+        for (const auto &row : t.rows) {
+            out_ += u"<tr>";
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                const char16_t *element = c == 0 ? u"th" : u"td";
+                out_ += u'<';
+                out_ += element;
+                if (c > 0)
+                    out_ += u" align=\"right\"";
+                out_ += spanAttributes(row[c], rule(c)) + u'>' + Escaped(MarkedText(row[c])) + u"</";
+                out_ += element;
+                out_ += u'>';
+            }
+            out_ += u"</tr>\n";
+        }
+        out_ += u"</table>\n";
+    }
+
+    std::u16string take() { return std::move(out_); }
+
+private:
+    // The attributes of an element showing a span: its style and its 21
+    // digits, which a browser shows on hover.
+    std::u16string spanAttributes(const StepsSpan &span, std::u16string style = {}) const
+    {
+        const std::u16string mark = MarkStyle(span.mark);
+        if (!mark.empty())
+            style += (style.empty() ? u"" : u";") + mark;
+        std::u16string attributes;
+        if (!style.empty())
+            attributes += u" style=\"" + style + u'"';
+        if (span.isValue)
+            attributes += u" title=\"" + Escaped(FullTextOf(span, document_)) + u'"';
+        return attributes;
+    }
+
+    const StepsDocument &document_;
+    std::u16string out_;
+};
 
 } // namespace
 
 std::u16string MarkedText(const StepsSpan &span)
 {
-    switch (span.mark) {
-    case StepsMark::Pivot:
-        return u'[' + span.text + u']';
-    case StepsMark::Changed:
-        return span.text + u'*';
-    case StepsMark::Exchanged:
-        return span.text + u" ↔";
-    case StepsMark::None:
-        break;
-    }
-    return span.text;
+    std::u16string text;
+    AppendMarked(text, span);
+    return text;
 }
 
-std::u16string StepsPlainText(const StepsDocument &document)
+std::u16string StepsPlainText(const StepsDocument &document, std::vector<StepsTextRun> *runs)
 {
-    std::u16string out;
-    for (const StepsBlock &block : document.blocks) {
-        std::visit(Overloaded{[&](const StepsParagraph &p) {
-                                  switch (p.style) {
-                                  case StepsParagraph::Heading:
-                                  case StepsParagraph::Failure:
-                                      if (!out.empty())
-                                          out += u'\n';
-                                      break;
-                                  case StepsParagraph::Item:
-                                      out += u"  ";
-                                      break;
-                                  case StepsParagraph::Title:
-                                  case StepsParagraph::Line:
-                                      break;
-                                  }
-                                  out += SpansText(p.spans) + u'\n';
-                              },
-                              [&](const StepsTable &t) { AppendTable(out, t); }},
+    PlainWriter writer(runs);
+    for (const StepsBlock &block : document.blocks)
+        std::visit(Overloaded{[&](const StepsParagraph &p) { writer.paragraph(p); },
+                              [&](const StepsTable &t) { writer.table(t); }},
                    block);
-    }
-    return out;
+    return writer.take();
 }
 
 std::u16string StepsHtml(const StepsDocument &document)
 {
-    std::u16string out;
-    for (const StepsBlock &block : document.blocks) {
-        std::visit(Overloaded{[&](const StepsParagraph &p) {
-                                  static constexpr const char16_t *Open[] = {
-                                      u"<h2>", u"<h3>", u"<p>", u"<p style=\"margin-left:24px\">",
-                                      u"<p style=\"color:#a00000;font-weight:bold\">"};
-                                  static constexpr const char16_t *Close[] = {u"</h2>", u"</h3>", u"</p>", u"</p>",
-                                                                              u"</p>"};
-                                  out += Open[p.style];
-                                  AppendSpans(out, p.spans);
-                                  out += Close[p.style];
-                                  out += u'\n';
-                              },
-                              [&](const StepsTable &t) { AppendHtmlTable(out, t); }},
+    HtmlWriter writer(document);
+    for (const StepsBlock &block : document.blocks)
+        std::visit(Overloaded{[&](const StepsParagraph &p) { writer.paragraph(p); },
+                              [&](const StepsTable &t) { writer.table(t); }},
                    block);
-    }
-    return out;
+    return writer.take();
 }
 
 std::u16string StepsHtmlPage(const StepsDocument &document, const std::u16string &title)

@@ -12,11 +12,21 @@
 // entry, "i ↔" for an exchanged row's label.
 std::u16string MarkedText(const StepsSpan &span);
 
+// Where a value or a marked span stands in the plain text: its line (from
+// 0), its first character in the line and its length, marks included.
+struct StepsTextRun {
+    int line = 0;
+    int start = 0;
+    int length = 0;
+    const StepsSpan *span = nullptr; // into the document
+};
+
 // Plain text with aligned columns for a monospaced font: a blank line before
 // each section, equations and tables indented by two spaces, values right-
-// aligned with their marks after them, " |" before B's column, no blank at
-// the end of a line; every line ends with "\n".
-std::u16string StepsPlainText(const StepsDocument &document);
+// aligned with their marks after them, "|" before B's column, no blank at
+// the end of a line; every line ends with "\n". When runs is given, it
+// receives the place of every value and marked span, in the order of the text.
+std::u16string StepsPlainText(const StepsDocument &document, std::vector<StepsTextRun> *runs = nullptr);
 
 // The document's blocks as HTML, for a page's body or a text browser: each
 // value carries its 21-digit text as its title, which a browser shows on

@@ -257,8 +257,17 @@ void TestSteps::htmlSaysTheSame()
     const System s = SystemOf(rows);
     const SolveRecord record = RecordSolve(s.A, s.B, s.n);
     const StepsDocument document = MakeStepsDocument(record, {u'.', full});
-    const QString plain = QString::fromStdU16String(StepsPlainText(document));
+    std::vector<StepsTextRun> runs;
+    const QString plain = QString::fromStdU16String(StepsPlainText(document, &runs));
     const QString html = QString::fromStdU16String(StepsHtml(document));
+    // Each value and mark is where the runs say, as a tooltip finds it.
+    const QStringList lines = plain.split(u'\n');
+    qsizetype values = 0;
+    for (const StepsTextRun &run : runs) {
+        QCOMPARE(lines[run.line].mid(run.start, run.length), QString::fromStdU16String(MarkedText(*run.span)));
+        values += run.span->isValue;
+    }
+    QCOMPARE(values, html.count(" title=\""));
     QCOMPARE(WithoutBlanksAndRules(HtmlWords(html)), WithoutBlanksAndRules(plain));
     QCOMPARE(html.count("<table"), tables);
     QCOMPARE(html.count("<tr>"), tables * (s.n + 1));
@@ -292,12 +301,12 @@ void TestSteps::everyValueToTwentyOneDigits()
     int values = 0;
     for (const StepsBlock &block : document.blocks) {
         const auto check = [&](const StepsSpan &span) {
-            if (!span.isValue())
+            if (!span.isValue)
                 return;
             ++values;
-            QCOMPARE(span.text, span.full);
-            QVERIFY2(full21.match(QString::fromStdU16String(span.full)).hasMatch(),
-                     qPrintable(QString::fromStdU16String(span.full)));
+            QCOMPARE(span.text, FullTextOf(span, document));
+            QVERIFY2(full21.match(QString::fromStdU16String(span.text)).hasMatch(),
+                     qPrintable(QString::fromStdU16String(span.text)));
         };
         if (const auto *p = std::get_if<StepsParagraph>(&block))
             std::for_each(p->spans.begin(), p->spans.end(), check);
