@@ -212,13 +212,15 @@ public:
 
     void table(const StepsTable &t)
     {
+        // A value is never broken over lines: a wide table stays wide.
         const auto rule = [&](std::size_t c) {
-            return int(c) == t.ruleBefore ? std::u16string(u"border-left:3px solid #000000") : std::u16string();
+            return int(c) == t.ruleBefore ? std::u16string(u"white-space:nowrap;border-left:3px solid #000000")
+                                          : std::u16string(u"white-space:nowrap");
         };
         out_ += u"<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n<tr>";
         for (std::size_t c = 0; c < t.header.size(); ++c) {
             const std::u16string style = rule(c);
-            out_ += style.empty() ? std::u16string(u"<th>") : u"<th style=\"" + style + u"\">";
+            out_ += u"<th style=\"" + style + u"\">";
             out_ += Escaped(t.header[c]) + u"</th>";
         }
         out_ += u"</tr>\n";
