@@ -52,7 +52,7 @@ check "everything is installed under /usr" "also: $outside_usr" [ -z "$outside_u
 
 depends=$(dpkg-deb -f "$package" Depends)
 depends_on() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
-for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libxcb1; do
+for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libxcb1; do
     check "the package depends on $library" "Depends: $depends" depends_on "$library"
 done
 check "the package's section is math" "" [ "$(dpkg-deb -f "$package" Section)" = math ]
