@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -149,6 +150,7 @@ private slots:
     void fullTextReadsBackExactly();
     void sixDigitText_data();
     void sixDigitText();
+    void sixDigitTextMatchesTheLibrary();
     void integerText_data();
     void integerText();
 };
@@ -693,6 +695,49 @@ void TestNumberText::sixDigitText()
     QFETCH(QChar, separator);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdU16String(SixDigitText(value, separator.unicode())), text);
+}
+
+// Against the C++ library's own rounding to six digits, in %g's layout
+// with the exponent written as the result texts write it, for random values
+// of every layout and for values next to halfway points.
+void TestNumberText::sixDigitTextMatchesTheLibrary()
+{
+    const auto reference = [](long double value) {
+        char printed[48];
+        const char *end = std::to_chars(printed, printed + sizeof printed, value, std::chars_format::general, 6).ptr;
+        std::string text(printed, std::size_t(end - printed));
+        const std::size_t e = text.find('e');
+        if (e != std::string::npos) {
+            const bool negative = text[e + 1] == '-';
+            const std::string power = std::to_string(std::stoi(text.substr(e + 2)));
+            text = text.substr(0, e) + 'E' + (negative ? "-" : "") + power;
+        }
+        return text == "-0" ? std::string("0") : text;
+    };
+    std::mt19937_64 random(612);
+    const auto check = [&](long double value) {
+        const std::string expected = reference(value);
+        const std::string got = QString::fromStdU16String(SixDigitText(value, u'.')).toStdString();
+        if (got != expected)
+            QFAIL(qPrintable(QString("%1: %2, expected %3").arg(Hex(value), QString::fromStdString(got),
+                                                                  QString::fromStdString(expected))));
+    };
+    for (int round = 0; round < 200000; ++round) {
+        const long double significand = std::ldexp(static_cast<long double>(random() | (1ULL << 63)), -64);
+        check(std::ldexp(significand, int(random() % 240) - 120) * (random() % 2 ? 1 : -1));
+    }
+    for (int round = 0; round < 20000; ++round) {
+        // Halfway between two six-digit values, and the values next to it.
+        const std::string text = std::to_string(100000 + random() % 900000) + "5e" + std::to_string(int(random() % 50) - 30);
+        long double value = Nearest(text.c_str());
+        for (int step = 0; step < 3; ++step) {
+            check(value);
+            check(-value);
+            value = std::nextafter(value, 0.0L);
+        }
+    }
+    for (int exponent = -16445; exponent <= 16383; exponent += 89)
+        check(std::ldexp(1.2345678901234567L, exponent));
 }
 
 void TestNumberText::integerText_data()
