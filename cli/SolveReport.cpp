@@ -41,7 +41,9 @@ SolveReport ReportOf(const SolveResult &result, const SolveRecord *record, const
         report.out = SolveJson(result, record, {options.separator, options.steps}).toStdString();
     } else if (options.steps) {
         if (record)
-            report.out = Utf8(StepsPlainText(MakeStepsDocument(*record, {options.separator, options.full})));
+            report.writeOut = [record, steps = StepsOptions{options.separator, options.full}](const auto &write) {
+                WriteStepsPlainTextUtf8(*record, steps, write);
+            };
     } else if (!result.failure) {
         for (int i = 1; i <= result.order; ++i)
             report.out += Utf8(options.full ? FullText(result.x[i], options.separator) : result.xTexts[i - 1]) + '\n';

@@ -3,12 +3,17 @@
 #include "SolveRecord.h"
 #include "SolveSystem.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 // What mereldant-solve says after a solve, in its own English words, as
 // UTF-8: the whole of it is decided here and only printed by main().
 struct SolveReport {
-    std::string out;     // for standard output: X's values, one a line, or the steps, or the JSON object
+    std::string out;     // for standard output: X's values, one a line, or the JSON object
+    // The steps for standard output in place of out, handed piece by piece to
+    // the writer given: a large record's text is not held whole.
+    std::function<void(const std::function<void(std::string_view piece)> &write)> writeOut;
     std::string errLine; // for standard error, without its line break; empty for none
     int exitCode = 0;    // 0 solved, 1 failed
 };
@@ -27,7 +32,8 @@ bool NeedsRecord(const SolveResult &result, const ReportOptions &options);
 // X's texts as the window shows them, or with full set, each value with 21
 // significant digits; with steps, the working of the solve as «Ход решения»
 // copies it (up to the failure, if the elimination failed), in place of X;
-// with json, the JSON object (SolveJson) in place of either. A warning line
+// with json, the JSON object (SolveJson) in place of either. record must
+// outlive the report when steps are asked for. A warning line
 // when the matrix is close to singular. A failure gives the error box's text
 // and exit code 1. record is the solve's record when NeedsRecord says so.
 SolveReport ReportOf(const SolveResult &result, const SolveRecord *record, const ReportOptions &options);

@@ -231,6 +231,20 @@ int Print(const std::string &text)
     return 0;
 }
 
+// The same for a report's standard output, whole or piece by piece.
+int Print(const SolveReport &report)
+{
+    if (!report.writeOut)
+        return report.out.empty() ? 0 : Print(report.out);
+    bool written = true;
+    report.writeOut([&written](std::string_view piece) {
+        written = written && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+    });
+    if (!written || std::fflush(stdout) != 0)
+        return Refuse(std::string("cannot write to standard output: ") + std::strerror(errno));
+    return 0;
+}
+
 // The working is recorded only when it is asked for, or when a failed
 // elimination must say where it stopped: a plain solve pays nothing for it.
 int Solve(const CellRows &rows, const ReportOptions &options)
@@ -242,7 +256,7 @@ int Solve(const CellRows &rows, const ReportOptions &options)
     if (NeedsRecord(result, options))
         record = RecordSolve(a, b, result.order);
     const SolveReport report = ReportOf(result, record ? &*record : nullptr, options);
-    const int printed = report.out.empty() ? 0 : Print(report.out);
+    const int printed = Print(report);
     if (!report.errLine.empty())
         PrintError(report.errLine);
     return printed != 0 ? printed : report.exitCode;

@@ -4,6 +4,7 @@
 #include "SolveStatusText.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -21,14 +22,15 @@ std::u16string Indexed(std::u16string_view name, int i)
     return std::u16string(name) + u'[' + Int(i) + u']';
 }
 
-// Builds one document, block by block.
+// Writes one document, block by block, each handed on once it is complete.
 class Writer {
 public:
-    Writer(const SolveRecord &record, const StepsOptions &options) : record_(record), options_(options), n_(record.Order)
+    Writer(const SolveRecord &record, const StepsOptions &options, const StepsSink &sink)
+        : record_(record), options_(options), n_(record.Order), sink_(sink)
     {
     }
 
-    StepsDocument write();
+    void write();
 
 private:
     StepsSpan value(long double v, StepsMark mark = StepsMark::None) const
@@ -48,9 +50,18 @@ private:
             spans.push_back(words(u")"));
     }
 
+    // A new paragraph, filled by the caller; the one before it goes on.
     StepsParagraph &paragraph(StepsParagraph::Style style)
     {
-        return std::get<StepsParagraph>(document_.blocks.emplace_back(StepsParagraph{style, {}}));
+        flush();
+        pending_ = StepsParagraph{style, {}};
+        return *pending_;
+    }
+    void flush()
+    {
+        if (pending_)
+            sink_(StepsBlock(std::move(*pending_)));
+        pending_.reset();
     }
     void line(StepsParagraph::Style style, std::u16string text) { paragraph(style).spans.push_back(words(std::move(text))); }
 
@@ -63,12 +74,12 @@ private:
     const SolveRecord &record_;
     const StepsOptions &options_;
     const int n_;
-    StepsDocument document_;
+    const StepsSink &sink_;
+    std::optional<StepsParagraph> pending_;
 };
 
-StepsDocument Writer::write()
+void Writer::write()
 {
-    document_.separator = options_.separator;
     line(StepsParagraph::Title, u"Ход решения");
     line(StepsParagraph::Line, u"Система A·X = B порядка " + Int(n_)
                                    + u", метод Гаусса с выбором ведущего элемента по столбцу.");
@@ -86,7 +97,7 @@ StepsDocument Writer::write()
         line(StepsParagraph::Failure, FailureSentence(*record_.Failure, n_));
     else
         solution();
-    return std::move(document_);
+    flush();
 }
 
 void Writer::input()
@@ -172,7 +183,8 @@ void Writer::matrix(int k, const AugmentedMatrix &before, const AugmentedMatrix 
             row.push_back(value(after(i, j), mark));
         }
     }
-    document_.blocks.emplace_back(std::move(table));
+    flush();
+    sink_(StepsBlock(std::move(table)));
 }
 
 void Writer::backSubstitution()
@@ -241,9 +253,17 @@ std::u16string FullTextOf(const StepsSpan &span, const StepsDocument &document)
     return FullText(span.value, document.separator);
 }
 
+void WriteStepsDocument(const SolveRecord &record, const StepsOptions &options, const StepsSink &sink)
+{
+    Writer(record, options, sink).write();
+}
+
 StepsDocument MakeStepsDocument(const SolveRecord &record, const StepsOptions &options)
 {
-    return Writer(record, options).write();
+    StepsDocument document;
+    document.separator = options.separator;
+    WriteStepsDocument(record, options, [&document](StepsBlock &&block) { document.blocks.push_back(std::move(block)); });
+    return document;
 }
 
 std::u16string FailureSentence(const EliminationFailure &f, int order)

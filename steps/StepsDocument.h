@@ -2,6 +2,7 @@
 
 #include "SolveRecord.h"
 
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -68,6 +69,9 @@ struct StepsOptions {
 // A value's 21-digit text, as --full prints it.
 std::u16string FullTextOf(const StepsSpan &span, const StepsDocument &document);
 
+// Takes each block of a document as it is written.
+using StepsSink = std::function<void(StepsBlock &&block)>;
+
 // The document of a recorded solve, successful or failed. Rows are the
 // positions in the working matrix at each step, counted from 1. In the
 // matrix after step k, the entries below the diagonal in the columns of the
@@ -75,6 +79,11 @@ std::u16string FullTextOf(const StepsSpan &span, const StepsDocument &document);
 // leave them behind (column k itself shows what its elimination left, zero
 // or a rounding residue).
 StepsDocument MakeStepsDocument(const SolveRecord &record, const StepsOptions &options);
+
+// The same document block by block, each handed to sink as soon as it is
+// written and kept by nobody else: a large record's text takes no more
+// memory than its largest table.
+void WriteStepsDocument(const SolveRecord &record, const StepsOptions &options, const StepsSink &sink);
 
 // Whether the entry at row i, column j (both from 1; column N + 1 is B) of
 // the working matrix after step k still belongs to the system: false for

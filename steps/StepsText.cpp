@@ -1,5 +1,7 @@
 #include "StepsText.h"
 
+#include "Utf8.h"
+
 #include <algorithm>
 #include <variant>
 
@@ -25,43 +27,56 @@ std::size_t MarkLength(StepsMark mark)
     return 0;
 }
 
-void AppendMarked(std::u16string &out, const StepsSpan &span)
+// The text of a span with its marks, as UTF-16 or as UTF-8.
+void Append(std::u16string &out, std::u16string_view text) { out += text; }
+void Append(std::string &out, std::u16string_view text) { AppendUtf8(out, text); }
+
+template <class Text>
+void AppendMarkedTo(Text &out, const StepsSpan &span)
 {
     switch (span.mark) {
     case StepsMark::Pivot:
-        out += u'[';
-        out += span.text;
-        out += u']';
+        Append(out, u"[");
+        Append(out, span.text);
+        Append(out, u"]");
         return;
     case StepsMark::Changed:
-        out += span.text;
-        out += u'*';
+        Append(out, span.text);
+        Append(out, u"*");
         return;
     case StepsMark::Exchanged:
-        out += span.text;
-        out += u" ↔";
+        Append(out, span.text);
+        Append(out, u" ↔");
         return;
     case StepsMark::None:
         break;
     }
-    out += span.text;
+    Append(out, span.text);
 }
 
-// The plain text, line by line, with the places of the spans that matter.
+// The plain text, line by line, into UTF-16 with the places of the spans
+// that matter, or into UTF-8. Widths are counted in UTF-16 units either way.
+template <class Text>
 class PlainWriter {
 public:
-    explicit PlainWriter(std::vector<StepsTextRun> *runs) : runs_(runs) {}
+    explicit PlainWriter(std::vector<StepsTextRun> *runs = nullptr) : runs_(runs) {}
+
+    void block(const StepsBlock &block)
+    {
+        std::visit(Overloaded{[&](const StepsParagraph &p) { paragraph(p); }, [&](const StepsTable &t) { table(t); }},
+                   block);
+    }
 
     void paragraph(const StepsParagraph &p)
     {
         switch (p.style) {
         case StepsParagraph::Heading:
         case StepsParagraph::Failure:
-            if (!out_.empty())
+            if (line_ > 0)
                 endLine();
             break;
         case StepsParagraph::Item:
-            out_ += u"  ";
+            spaces(2);
             break;
         case StepsParagraph::Title:
         case StepsParagraph::Line:
@@ -80,67 +95,80 @@ public:
         const auto length = [](const StepsSpan &span, std::size_t c) {
             return span.text.size() + (c > 0 && span.mark == StepsMark::None ? 1 : MarkLength(span.mark));
         };
-        std::vector<std::size_t> widths(columns, 0);
+        widths_.assign(columns, 0);
         for (std::size_t c = 0; c < columns; ++c)
-            widths[c] = t.header[c].size() + (c > 0);
+            widths_[c] = t.header[c].size() + (c > 0);
         for (const auto &row : t.rows)
             for (std::size_t c = 0; c < columns && c < row.size(); ++c)
-                widths[c] = std::max(widths[c], length(row[c], c));
+                widths_[c] = std::max(widths_[c], length(row[c], c));
 
         const auto separate = [&](std::size_t c) {
             if (c > 0)
-                out_ += int(c) == t.ruleBefore ? u"  |  " : u"  ";
+                Append(out_, int(c) == t.ruleBefore ? u"  |  " : u"  ");
         };
-        out_ += u"  ";
+        spaces(2);
         for (std::size_t c = 0; c < columns; ++c) {
             separate(c);
             const std::size_t shown = t.header[c].size() + (c > 0);
             if (c > 0)
-                out_.append(widths[c] - shown, u' ');
-            out_ += t.header[c];
-            out_.append(c > 0 ? 1 : widths[c] - shown, u' ');
+                spaces(widths_[c] - shown);
+            Append(out_, t.header[c]);
+            spaces(c > 0 ? 1 : widths_[c] - shown);
         }
         endLine();
         for (const auto &row : t.rows) {
-            out_ += u"  ";
+            spaces(2);
             for (std::size_t c = 0; c < columns; ++c) {
                 separate(c);
                 if (c >= row.size()) {
-                    out_.append(widths[c], u' ');
+                    spaces(widths_[c]);
                     continue;
                 }
                 const StepsSpan &span = row[c];
                 const std::size_t shown = length(span, c);
                 if (c > 0)
-                    out_.append(widths[c] - shown, u' ');
+                    spaces(widths_[c] - shown);
                 append(span);
-                out_.append(c == 0 ? widths[c] - shown : shown - span.text.size() - MarkLength(span.mark), u' ');
+                spaces(c == 0 ? widths_[c] - shown : shown - span.text.size() - MarkLength(span.mark));
             }
             endLine();
         }
     }
 
-    std::u16string take() { return std::move(out_); }
+    Text take() { return std::move(out_); }
+    void reserve(std::size_t size) { out_.reserve(size); }
+    // Hands on the lines written so far, and starts again on the same memory.
+    template <class Write>
+    void handOn(const Write &write)
+    {
+        write(std::basic_string_view<typename Text::value_type>(out_));
+        out_.clear();
+        lineStart_ = 0;
+    }
+    std::size_t size() const { return out_.size(); }
 
 private:
+    void spaces(std::size_t count) { out_.append(count, ' '); }
+
     void append(const StepsSpan &span)
     {
         const std::size_t start = out_.size() - lineStart_;
-        AppendMarked(out_, span);
+        AppendMarkedTo(out_, span);
         if (runs_ && (span.isValue || span.mark != StepsMark::None))
             runs_->push_back({line_, int(start), int(out_.size() - lineStart_ - start), &span});
     }
 
     void endLine()
     {
-        out_.erase(out_.find_last_not_of(u' ') + 1);
-        out_ += u'\n';
+        out_.erase(out_.find_last_not_of(' ') + 1);
+        out_ += '\n';
         lineStart_ = out_.size();
         ++line_;
     }
 
     std::vector<StepsTextRun> *runs_;
-    std::u16string out_;
+    Text out_;
+    std::vector<std::size_t> widths_;
     std::size_t lineStart_ = 0;
     int line_ = 0;
 };
@@ -268,18 +296,32 @@ private:
 std::u16string MarkedText(const StepsSpan &span)
 {
     std::u16string text;
-    AppendMarked(text, span);
+    AppendMarkedTo(text, span);
     return text;
 }
 
 std::u16string StepsPlainText(const StepsDocument &document, std::vector<StepsTextRun> *runs)
 {
-    PlainWriter writer(runs);
+    PlainWriter<std::u16string> writer(runs);
     for (const StepsBlock &block : document.blocks)
-        std::visit(Overloaded{[&](const StepsParagraph &p) { writer.paragraph(p); },
-                              [&](const StepsTable &t) { writer.table(t); }},
-                   block);
+        writer.block(block);
     return writer.take();
+}
+
+void WriteStepsPlainTextUtf8(const SolveRecord &record, const StepsOptions &options,
+                             const std::function<void(std::string_view text)> &write)
+{
+    // Pieces of about 64 KiB: the text of order 30 is some 400 KiB, and
+    // memory touched for the first time costs more than writing it out.
+    constexpr std::size_t Piece = 64 * 1024;
+    PlainWriter<std::string> writer;
+    writer.reserve(2 * Piece);
+    WriteStepsDocument(record, options, [&](StepsBlock &&block) {
+        writer.block(block);
+        if (writer.size() >= Piece)
+            writer.handOn(write);
+    });
+    writer.handOn(write);
 }
 
 std::u16string StepsHtml(const StepsDocument &document)

@@ -2,7 +2,9 @@
 
 #include "StepsDocument.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 // A steps document as text. Both forms hold the same words, values and
 // marks; HTML adds colours and tables that paste into a word processor as
@@ -27,6 +29,13 @@ struct StepsTextRun {
 // the end of a line; every line ends with "\n". When runs is given, it
 // receives the place of every value and marked span, in the order of the text.
 std::u16string StepsPlainText(const StepsDocument &document, std::vector<StepsTextRun> *runs = nullptr);
+
+// The same text as StepsPlainText(MakeStepsDocument(record, options)), in
+// UTF-8, made as the document is, a block at a time, and handed to write
+// piece by piece, each piece whole lines: what mereldant-solve --steps
+// prints, with neither the whole document nor its whole text in memory.
+void WriteStepsPlainTextUtf8(const SolveRecord &record, const StepsOptions &options,
+                             const std::function<void(std::string_view text)> &write);
 
 // The document's blocks as HTML, for a page's body or a text browser: each
 // value carries its 21-digit text as its title, which a browser shows on

@@ -554,6 +554,8 @@ void TestCli::stepsAsTheWindowCopiesThem_data()
         << QByteArray("2\t2\t1\t1\n1\t1\t3\t2\n4\t4\t2\t3\n") << QStringList{"--steps"} << 1
         << QByteArray("Invalid floating point operation.\n")
         << QByteArray("недопустимая операция. Система вырождена или несовместна.\n");
+    QTest::newRow("order 30, some 400 KiB") << LargeSystem('.') << QStringList{"--steps"} << 0 << QByteArray()
+                                            << QByteArray();
     QTest::newRow("a text that is no number") << QByteArray("2\tx\t3\n1\t3\t5\n") << QStringList{"--steps"} << 1
                                               << QByteArray("'x' is not a valid floating point value.\n")
                                               << QByteArray();
