@@ -201,7 +201,7 @@ def main():
     check('the typed coefficients read back from the cells of A and B', typed,
           str([cell_text(a, r, c)[0] for (r, c), _ in want_a] + [cell_text(b, 1, 0)[0], cell_text(b, 2, 0)[0]]))
 
-    keys('Tab', 'Tab', 'Tab', 'Tab', 'space')  # X, the order box, "Изменить порядок", "Решить СЛАУ"
+    keys('Tab', 'Tab', 'Tab', 'Tab', 'Tab', 'space')  # X, "Ход решения", the order box, "Изменить порядок", "Решить СЛАУ"
     solved = wait_for(10, lambda: cell_text(x, 1, 0)[0] == '0.8000' and cell_text(x, 2, 0)[0] == '1.4000')
     check('the solution reads back from the cells of X as 0.8000 and 1.4000', solved,
           str([cell_text(x, 1, 0), cell_text(x, 2, 0)]))
