@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 || problem->found == problem->expected)
                 std::abort();
             break;
-        case SystemTextProblem::Unreadable: // only a device can be unreadable
+        case SystemTextProblem::Unreadable: // only a file can be unreadable or not a regular file
+        case SystemTextProblem::NotRegularFile:
             std::abort();
         }
         return 0;

@@ -211,40 +211,49 @@ int OrderFromText(std::u16string_view text)
     return value;
 }
 
-long double CoefficientFromText(std::u16string_view text, char16_t separator)
+namespace {
+
+// The digits without the separator, accumulated with a rounding after every
+// step; false once they overflow.
+[[gnu::always_inline]] inline bool AccumulateDigit(long double &value, char16_t digit)
+{
+    value = value * 10;
+    value = value + (digit - u'0');
+    return !std::isinf(value);
+}
+
+// The grammar, handing each mantissa digit to `digit` as it passes, so that
+// the coefficient rule reads a text in one pass; false when the text is
+// malformed or `digit` refuses.
+template <typename DigitSink>
+[[gnu::always_inline]] inline bool ReadParts(std::u16string_view text, char16_t separator, CoefficientParts &parts,
+                                             DigitSink digit)
 {
     const std::size_t n = text.size();
     std::size_t i = SkipBlanks(text, 0);
 
-    bool negative = false;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
+        parts.negative = text[i] == u'-';
         ++i;
     }
 
-    // The digits without the separator, accumulated with a rounding after every step.
-    long double digits = 0;
-    std::int64_t fractionDigits = 0;
-    bool inFraction = false;
-    const std::size_t mantissaStart = i;
-    for (; i < n; ++i) {
-        const char16_t c = text[i];
-        if (IsDigit(c)) {
-            digits = digits * 10;
-            digits = digits + (c - u'0');
-            if (std::isinf(digits))
-                RejectFloat(text);
-            fractionDigits += inFraction;
-        } else if (c == separator && !inFraction) {
-            inFraction = true;
-        } else {
-            break;
-        }
+    const std::size_t wholeStart = i;
+    for (; i < n && IsDigit(text[i]); ++i) {
+        if (!digit(text[i]))
+            return false;
     }
-    if (i == mantissaStart)
-        RejectFloat(text);
+    parts.whole = text.substr(wholeStart, i - wholeStart);
+    if (i < n && text[i] == separator) {
+        const std::size_t fractionStart = ++i;
+        for (; i < n && IsDigit(text[i]); ++i) {
+            if (!digit(text[i]))
+                return false;
+        }
+        parts.fraction = text.substr(fractionStart, i - fractionStart);
+    }
+    if (i == wholeStart)
+        return false;
 
-    std::int64_t exponent = 0;
     if (i < n && (text[i] == u'E' || text[i] == u'e')) {
         ++i;
         bool negativeExponent = false;
@@ -252,20 +261,22 @@ long double CoefficientFromText(std::u16string_view text, char16_t separator)
             negativeExponent = text[i] == u'-';
             ++i;
         }
+        int exponent = 0;
         for (; i < n && IsDigit(text[i]); ++i) {
             exponent = exponent * 10 + (text[i] - u'0');
             if (exponent > MaxExponent)
-                RejectFloat(text);
+                return false;
         }
-        if (negativeExponent)
-            exponent = -exponent;
+        parts.exponent = negativeExponent ? -exponent : exponent;
     }
+    return SkipBlanks(text, i) == n;
+}
 
-    if (SkipBlanks(text, i) != n)
-        RejectFloat(text);
-
-    long double value = digits;
-    const std::int64_t e = exponent - fractionDigits;
+// The accumulated digits scaled by the parts' exponent and signed; false
+// when a scaling overflows.
+[[gnu::always_inline]] inline bool Scale(const CoefficientParts &parts, long double value, long double &result)
+{
+    const std::int64_t e = parts.exponent - static_cast<std::int64_t>(parts.fraction.size());
     if (e <= -5120) {
         value = 0;
     } else if (e != 0) {
@@ -275,10 +286,47 @@ long double CoefficientFromText(std::u16string_view text, char16_t separator)
              {powers.Units[k % 32], powers.Thirtytwos[(k / 32) % 16], powers.Fivetwelves[k / 512]}) {
             value = e > 0 ? value * factor : value / factor;
             if (std::isinf(value))
-                RejectFloat(text);
+                return false;
         }
     }
-    return negative ? -value : value;
+    result = parts.negative ? -value : value;
+    return true;
+}
+
+} // namespace
+
+std::optional<CoefficientParts> CoefficientGrammar(std::u16string_view text, char16_t separator)
+{
+    CoefficientParts parts;
+    if (!ReadParts(text, separator, parts, [](char16_t) { return true; }))
+        return std::nullopt;
+    return parts;
+}
+
+std::optional<long double> CoefficientRounding(const CoefficientParts &parts)
+{
+    long double digits = 0;
+    for (std::u16string_view part : {parts.whole, parts.fraction}) {
+        for (const char16_t c : part) {
+            if (!AccumulateDigit(digits, c))
+                return std::nullopt;
+        }
+    }
+    long double value;
+    if (!Scale(parts, digits, value))
+        return std::nullopt;
+    return value;
+}
+
+long double CoefficientFromText(std::u16string_view text, char16_t separator)
+{
+    CoefficientParts parts;
+    long double digits = 0;
+    long double value;
+    if (!ReadParts(text, separator, parts, [&digits](char16_t c) { return AccumulateDigit(digits, c); })
+        || !Scale(parts, digits, value))
+        RejectFloat(text);
+    return value;
 }
 
 std::u16string IntegerText(int value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,27 @@ int OrderFromText(std::u16string_view text);
 // by digit and scaled by three tabulated powers of ten, every step rounded to
 // the extended format. Raises EConvertError
 // "'<text>' is not a valid floating point value" for malformed or overflowing
-// texts; an accepted value is always finite.
+// texts; an accepted value is always finite. It is the grammar below followed
+// by the rounding below, so a reader of exact values can share the grammar.
 long double CoefficientFromText(std::u16string_view text, char16_t separator);
+
+// What a text says by the coefficient rule's grammar, before any rounding:
+// ±(the digits of whole, then those of fraction) × 10^(exponent − fraction's
+// length). The views point into the text that was read.
+struct CoefficientParts {
+    bool negative = false;
+    std::u16string_view whole;    // the digits before the separator
+    std::u16string_view fraction; // the digits after it
+    int exponent = 0;             // as written, at most 4999 in magnitude
+};
+
+// The coefficient rule's grammar alone; empty when the text is malformed or
+// its exponent too large.
+std::optional<CoefficientParts> CoefficientGrammar(std::u16string_view text, char16_t separator);
+
+// The coefficient rule's rounding of parts to an extended value; empty when a
+// step overflows (the digits alone, or a scaling).
+std::optional<long double> CoefficientRounding(const CoefficientParts &parts);
 
 // Result format: half away from zero to 4 decimals and at most 6 significant
 // digits, judged on the 18-digit decimal of the value; exponent layout from

@@ -21,7 +21,7 @@ readonly id=io.github.mereldant.Mereldant
 source "$root/scripts/checks.sh"
 
 [ -n "$package" ] && [ -f "$package" ] || { fail "the package is built" "${package:-no build/mereldant_*.deb}"; finish; }
-for tool in dpkg-deb lintian Xvfb openbox xdotool xdpyinfo xprop; do
+for tool in dpkg-deb lintian objdump Xvfb openbox xdotool xdpyinfo xprop; do
     command -v "$tool" >/dev/null || { fail "tool $tool is installed" "run scripts/install-deps.sh"; finish; }
 done
 
@@ -50,17 +50,30 @@ done
 outside_usr=$(grep -v -e '^usr/' -e '^$' "$scratch/contents" | tr '\n' ' ')
 check "everything is installed under /usr" "also: $outside_usr" [ -z "$outside_usr" ]
 
+unpacked="$scratch/root"
+dpkg-deb -x "$package" "$unpacked"
 depends=$(dpkg-deb -f "$package" Depends)
 depends_on() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
 for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libxcb1; do
     check "the package depends on $library" "Depends: $depends" depends_on "$library"
 done
+# The exact engine links FLINT; a packaged program that needs its library
+# must say so in Depends (dpkg-shlibdeps finds it from the program's NEEDED).
+needs_flint=no
+for program in "$unpacked"/usr/bin/*; do
+    # grep reads to the end (no -q), so that objdump never dies of a closed pipe under pipefail.
+    if objdump -p "$program" 2>/dev/null | grep -E 'NEEDED +libflint\.so' >/dev/null; then
+        needs_flint=yes
+    fi
+done
+if [ "$needs_flint" = yes ]; then
+    names_flint() { [[ ", $depends" == *", libflint"* ]]; }
+    check "the package depends on FLINT's library, which its programs link" "Depends: $depends" names_flint
+fi
 check "the package's section is math" "" [ "$(dpkg-deb -f "$package" Section)" = math ]
 
 # --- the packaged programs ---------------------------------------------------
 
-unpacked="$scratch/root"
-dpkg-deb -x "$package" "$unpacked"
 program="$unpacked/usr/bin/Mereldant"
 
 solver="$unpacked/usr/bin/mereldant-solve"

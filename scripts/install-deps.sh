@@ -7,9 +7,10 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libxcb1-dev
   fonts-dejavu-core fonts-dejavu-extra
-  libbenchmark-dev libeigen3-dev
+  libbenchmark-dev libeigen3-dev libflint-dev
   xvfb xdotool x11-utils x11-apps openbox xclip
   dbus at-spi2-core python3-pyatspi
+  orca speech-dispatcher espeak-ng
   qt6-wayland
   desktop-file-utils appstream
   dpkg-dev lintian

@@ -135,6 +135,8 @@ private slots:
     void coefficientRule_data();
     void coefficientRule();
     void coefficientRuleMessage();
+    void coefficientGrammarAndRounding_data();
+    void coefficientGrammarAndRounding();
     void longTextsAreAnsweredQuickly();
     void powerTableIsNearest();
     void coefficientRuleIsNearestForShortDigitsAndSmallExponents();
@@ -339,6 +341,72 @@ void TestNumberText::coefficientRuleMessage()
                      "'" + QString::fromStdU16String(text) + "' is not a valid floating point value");
         }
     }
+}
+
+// The rule is its grammar followed by its rounding: the parts name the
+// digits, the separator's place and the exponent as written, and the rounding
+// of the parts is the rule's value, or its refusal for overflow.
+void TestNumberText::coefficientGrammarAndRounding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<bool>("grammatical");
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("fraction");
+    QTest::addColumn<int>("exponent");
+    QTest::addColumn<bool>("rounds"); // false: overflow
+
+    const QString manyZeros(4933, '0');
+    QTest::newRow("everything") << "  -12.50e+3  " << QChar('.') << true << true << "12" << "50" << 3 << true;
+    QTest::newRow("comma, negative exponent") << "1,5e-3" << QChar(',') << true << false << "1" << "5" << -3 << true;
+    QTest::newRow("fraction only") << "+.5" << QChar('.') << true << false << "" << "5" << 0 << true;
+    QTest::newRow("whole only, separator kept") << "5." << QChar('.') << true << false << "5" << "" << 0 << true;
+    QTest::newRow("separator alone") << "." << QChar('.') << true << false << "" << "" << 0 << true;
+    QTest::newRow("minus zero") << "-0" << QChar('.') << true << true << "0" << "" << 0 << true;
+    QTest::newRow("exponent sign without digits") << "1e-" << QChar('.') << true << false << "1" << "" << 0 << true;
+    QTest::newRow("leading zeros everywhere") << "007.0100E-04999" << QChar('.') << true << false << "007" << "0100"
+                                              << -4999 << true;
+    QTest::newRow("largest exponent overflows") << "7e4999" << QChar('.') << true << false << "7" << "" << 4999
+                                                << false;
+    QTest::newRow("digits overflow before a negative exponent")
+        << "1" + manyZeros + "e-4999" << QChar('.') << true << false << "1" + manyZeros << "" << -4999 << false;
+    QTest::newRow("the other separator") << "1,5" << QChar('.') << false << false << "" << "" << 0 << false;
+    QTest::newRow("exponent too large") << "1e5000" << QChar('.') << false << false << "" << "" << 0 << false;
+    QTest::newRow("exponent letter first") << "e5" << QChar('.') << false << false << "" << "" << 0 << false;
+    QTest::newRow("two separators") << "1.2.3" << QChar('.') << false << false << "" << "" << 0 << false;
+    QTest::newRow("blank inside") << "1 2" << QChar('.') << false << false << "" << "" << 0 << false;
+}
+
+void TestNumberText::coefficientGrammarAndRounding()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+    QFETCH(bool, grammatical);
+    QFETCH(bool, negative);
+    QFETCH(QString, whole);
+    QFETCH(QString, fraction);
+    QFETCH(int, exponent);
+    QFETCH(bool, rounds);
+
+    const std::u16string u = U16(text);
+    const auto parts = CoefficientGrammar(u, separator.unicode());
+    const auto ruled = TryCoefficient(u, separator.unicode());
+    QCOMPARE(parts.has_value(), grammatical);
+    if (!grammatical) {
+        QVERIFY(!ruled);
+        return;
+    }
+    QCOMPARE(parts->negative, negative);
+    QCOMPARE(QString::fromStdU16String(std::u16string(parts->whole)), whole);
+    QCOMPARE(QString::fromStdU16String(std::u16string(parts->fraction)), fraction);
+    QCOMPARE(parts->exponent, exponent);
+
+    const auto rounded = CoefficientRounding(*parts);
+    QCOMPARE(rounded.has_value(), rounds);
+    QCOMPARE(ruled.has_value(), rounds);
+    if (rounds)
+        QVERIFY(SameBits(*rounded, *ruled));
 }
 
 void TestNumberText::longTextsAreAnsweredQuickly()

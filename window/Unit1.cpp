@@ -78,12 +78,20 @@ std::u16string TextOf(const QString &text) { return text.toStdU16String(); }
 QString StatusText(const std::u16string &text) { return QString::fromStdU16String(text); }
 
 // What a screen reader calls the table, and its open cell editor: the
-// table's letter and the cell's place.
-void NameGrid(TStringGrid *grid, const QString &name, const QString &letter)
+// table's letter and the cell's place. An empty cell is described by its
+// place, so that moving onto it is not silence, and a value of a solution
+// that is out of date as such (the greyed X of the screen), while *stale.
+void NameGrid(TStringGrid *grid, const QString &name, const QString &letter, const bool *stale = nullptr)
 {
-    grid->setAccessibleName(name);
-    grid->setEditorNamer([letter](qint64 row, qint64 col) {
+    const auto place = [letter](qint64 row, qint64 col) {
         return QStringLiteral("%1, строка %2, столбец %3").arg(letter).arg(row).arg(col);
+    };
+    grid->setAccessibleName(name);
+    grid->setEditorNamer(place);
+    grid->setCellDescriber([place, stale](qint64 row, qint64 col, bool empty) {
+        if (empty)
+            return QStringLiteral("пусто, ") + place(row, col);
+        return stale && *stale ? QStringLiteral("устарело") : QString();
     });
 }
 
@@ -155,7 +163,7 @@ void TForm1::createControls()
     Label1->setBuddy(Edit1); // names the edit box for a screen reader; the caption has no '&'
     NameGrid(StringGrid1, QStringLiteral("Матрица A"), QStringLiteral("A"));
     NameGrid(StringGrid2, QStringLiteral("Вектор B"), QStringLiteral("B"));
-    NameGrid(StringGrid3, QStringLiteral("Решение X"), QStringLiteral("X"));
+    NameGrid(StringGrid3, QStringLiteral("Решение X"), QStringLiteral("X"), &stale_);
     statusLine_ = new StatusLine(client);
     Button3 = new TButton(QStringLiteral("Ход решения"), client);
     Button3->setToolTip(QStringLiteral("Ход решения (Ctrl+H): каждый шаг исключения"));
@@ -218,8 +226,9 @@ QString TForm1::solutionToolTip(int col, int row) const
     return QString::fromStdU16String(FullText(shownX_[row], FormatSettings::DecimalSeparator()));
 }
 
-// X drawn greyed while it answers texts no longer on screen; the line says so
-// after whatever it tells next. Current again, X shows its check once more.
+// X drawn greyed while it answers texts no longer on screen, and described
+// so to a screen reader; the line says so after whatever it tells next.
+// Current again, X shows its check once more.
 void TForm1::updateStaleness()
 {
     if (stepsWindow_)
@@ -229,6 +238,8 @@ void TForm1::updateStaleness()
         return;
     stale_ = stale;
     showStale(stale);
+    StringGrid3->setAccessibleDescription(stale ? QStringLiteral("Решение устарело") : QString());
+    StringGrid3->cellDescriptionsChanged();
     if (stale) {
         statusLine_->showMessage(QString());
         statusLine_->setNote(QStringLiteral("Решение устарело"));
@@ -268,6 +279,7 @@ void TForm1::solveFailed(const QString &where)
     solvedTexts_.markFailed();
     updateStaleness();
     statusLine_->showWarning(where);
+    statusLine_->announce(StatusLine::Urgency::Alert);
 }
 
 int TForm1::order() const
@@ -338,12 +350,12 @@ void TForm1::Button2Click()
         throw Exception(status.text);
     }
 
-    // The line first, so that X is what a screen reader hears last.
     checkText_ = StatusText(status.text);
     checkWarning_ = status.warning;
     solvedTexts_.record(Order, a, b);
     updateStaleness();
     showCheck();
+    statusLine_->announce(status.warning ? StatusLine::Urgency::Alert : StatusLine::Urgency::Polite);
 
     for (int i = 1; i <= Order; ++i) {
         StringGrid3->setCell(0, i, QString::fromStdU16String(lastSolve_.xTexts[i - 1]));
