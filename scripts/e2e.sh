@@ -311,16 +311,22 @@ fi
 
 # --- fourth run: a system through the real clipboard ----------------------------
 
-# [A | b] as a spreadsheet copies it, of order 3 while the window has order 2.
-printf '4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n' | xclip -selection clipboard
-if start_program; then
+# The clipboard's system pasted at A(1, 1) and solved, with no box: A's
+# current cell is (1, 1), and a click on it would open the editor, so it is
+# reached from (2, 1).
+paste_and_solve() {
     wait_for 5 is_active "$main"
-    # A's current cell is (1, 1), and a click on it would open the editor: go there from (2, 1).
     click_at "$main" "${a21[@]}"
     click_at "$main" "${a11[@]}"
     xdotool key --clearmodifiers ctrl+v
     click_at "$main" "${button2[@]}"
-    expect_no_box "a pasted system of order 3 solves"
+    expect_no_box "$1"
+}
+
+# [A | b] as a spreadsheet copies it, of order 3 while the window has order 2.
+printf '4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n' | xclip -selection clipboard
+if start_program; then
+    paste_and_solve "a pasted system of order 3 solves"
     click_at "$main" "${x1[@]}"
     xdotool key --clearmodifiers ctrl+a ctrl+c
     wait_for 5 clipboard_is "$(printf '1.0000\n2.0000\n3.0000')"
@@ -373,12 +379,7 @@ clipboard_html_has_tables() { timeout 2 xclip -o -selection clipboard -t text/ht
 
 printf '2\t1\t3\n1\t3\t5\n' | xclip -selection clipboard
 if start_program; then
-    wait_for 5 is_active "$main"
-    click_at "$main" "${a21[@]}"
-    click_at "$main" "${a11[@]}"
-    xdotool key --clearmodifiers ctrl+v
-    click_at "$main" "${button2[@]}"
-    expect_no_box "the worked example solves"
+    paste_and_solve "the worked example solves"
     # Ctrl+H opens the window, which takes the focus; Ctrl+C there copies the record.
     xdotool key --clearmodifiers ctrl+h
     if steps=$(find_window "$steps_title" 10); then

@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "SolveRecord.h"
 #include "StepsText.h"
+#include "WorkedExampleSteps.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -71,35 +72,7 @@ private slots:
 // The text a user copies for the system of the window's own example.
 void TestSteps::workedExampleInFull()
 {
-    const QString expected = QStringLiteral(
-        "Ход решения\n"
-        "Система A·X = B порядка 2, метод Гаусса с выбором ведущего элемента по столбцу.\n"
-        "Обозначения: [ ] — ведущий элемент, * — элемент изменён на этом шаге, ↔ — строка переставлена. "
-        "Строки нумеруются по их месту в рабочей матрице на каждом шаге.\n"
-        "\n"
-        "Расширенная матрица [A | B]\n"
-        "     1   2   |  B\n"
-        "  1  2   1   |  3\n"
-        "  2  1   3   |  5\n"
-        "\n"
-        "Шаг 1\n"
-        "Ведущий элемент в столбце 1: a[1][1] = [2], строка 1.\n"
-        "Без перестановки.\n"
-        "Множители:\n"
-        "  m[2][1] = a[2][1] / a[1][1] = 1 / 2 = 0.5\n"
-        "Матрица после шага 1:\n"
-        "      1     2   |    B\n"
-        "  1  [2]    1   |    3\n"
-        "  2   0*  2.5*  |  3.5*\n"
-        "\n"
-        "Обратный ход\n"
-        "  x[2] = b[2] / a[2][2] = 3.5 / 2.5 = 1.4\n"
-        "  x[1] = (b[1] − a[1][2]·x[2]) / a[1][1] = (3 − 1.4) / 2 = 0.8\n"
-        "\n"
-        "Решение X\n"
-        "  x[1] = 0.8\n"
-        "  x[2] = 1.4\n");
-    QCOMPARE(PlainText(WorkedExample), expected);
+    QCOMPARE(PlainText(WorkedExample), WorkedExampleSteps);
 }
 
 // Each system's record holds these whole lines in this order, and none of

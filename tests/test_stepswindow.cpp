@@ -9,6 +9,7 @@
 #include "StringGrid.h"
 #include "Unit1.h"
 #include "WindowTestSupport.h"
+#include "WorkedExampleSteps.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -86,36 +87,6 @@ QString PdfText(const QString &path)
 
 const QList<QStringList> ExampleA{{"2", "1"}, {"1", "3"}};
 const QStringList ExampleB{"3", "5"};
-
-// The worked example's record as the window shows and copies it.
-const QString ExampleSteps = QStringLiteral(
-    "Ход решения\n"
-    "Система A·X = B порядка 2, метод Гаусса с выбором ведущего элемента по столбцу.\n"
-    "Обозначения: [ ] — ведущий элемент, * — элемент изменён на этом шаге, ↔ — строка переставлена. "
-    "Строки нумеруются по их месту в рабочей матрице на каждом шаге.\n"
-    "\n"
-    "Расширенная матрица [A | B]\n"
-    "     1   2   |  B\n"
-    "  1  2   1   |  3\n"
-    "  2  1   3   |  5\n"
-    "\n"
-    "Шаг 1\n"
-    "Ведущий элемент в столбце 1: a[1][1] = [2], строка 1.\n"
-    "Без перестановки.\n"
-    "Множители:\n"
-    "  m[2][1] = a[2][1] / a[1][1] = 1 / 2 = 0.5\n"
-    "Матрица после шага 1:\n"
-    "      1     2   |    B\n"
-    "  1  [2]    1   |    3\n"
-    "  2   0*  2.5*  |  3.5*\n"
-    "\n"
-    "Обратный ход\n"
-    "  x[2] = b[2] / a[2][2] = 3.5 / 2.5 = 1.4\n"
-    "  x[1] = (b[1] − a[1][2]·x[2]) / a[1][1] = (3 − 1.4) / 2 = 0.8\n"
-    "\n"
-    "Решение X\n"
-    "  x[1] = 0.8\n"
-    "  x[2] = 1.4\n");
 
 // A system of order n that the elimination takes apart in every step.
 void TypeLargeSystem(TForm1 &form, int n)
@@ -242,7 +213,7 @@ void TestStepsWindow::opensByButtonAndKey()
     StepsWindow *window = form_->stepsWindow();
     QVERIFY(window);
     QTRY_VERIFY(window->isVisible());
-    QCOMPARE(window->view()->toPlainText(), ExampleSteps);
+    QCOMPARE(window->view()->toPlainText(), WorkedExampleSteps);
     // Once more: the same window, brought forward.
     form_->activateWindow();
     QTest::keyClick(form_->windowHandle(), Qt::Key_H, Qt::ControlModifier);
@@ -258,7 +229,7 @@ void TestStepsWindow::showsTheWorkedExample()
     StepsWindow *window = open();
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), "Ход решения");
-    QCOMPARE(window->plainText(), ExampleSteps);
+    QCOMPARE(window->plainText(), WorkedExampleSteps);
     QVERIFY(!window->staleNote()->isVisible());
     QVERIFY(window->isWindow());
     QVERIFY(!window->isModal());
@@ -285,7 +256,7 @@ void TestStepsWindow::followsTheMainWindow()
     solveExample();
     QVERIFY(window->plainText().endsWith("Решение X\n  x[1] = 2\n  x[2] = 2\n"));
     QCOMPARE(open(), window);
-    QCOMPARE(window->plainText(), ExampleSteps);
+    QCOMPARE(window->plainText(), WorkedExampleSteps);
 }
 
 void TestStepsWindow::showsFailedSolveUpToItsFailure_data()
@@ -358,7 +329,7 @@ void TestStepsWindow::copiesTextAndHtml()
     QTest::keyClick(window->windowHandle(), Qt::Key_C, Qt::ControlModifier);
     const QMimeData *data = QApplication::clipboard()->mimeData();
     QVERIFY(data);
-    QCOMPARE(data->text(), ExampleSteps);
+    QCOMPARE(data->text(), WorkedExampleSteps);
     const QString html = data->html();
     QCOMPARE(html.count("<table"), 2);
     QVERIFY(html.contains("<td align=\"right\" style=\"white-space:nowrap;background-color:#ffd966;font-weight:bold\" "
@@ -370,7 +341,7 @@ void TestStepsWindow::copiesTextAndHtml()
     QApplication::clipboard()->clear();
     window->buttons().first()->setFocus();
     QTest::keyClick(window->windowHandle(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), ExampleSteps);
+    QCOMPARE(QApplication::clipboard()->text(), WorkedExampleSteps);
     window->view()->setFocus();
     QTextCursor cursor = window->view()->document()->find("Обратный ход");
     window->view()->setTextCursor(cursor);
@@ -528,7 +499,7 @@ void TestStepsWindow::switchShowsTwentyOneDigits()
     form_->Button2->click();
     QVERIFY(window->plainText().contains("5.00000000000000000000E-1"));
     window->fullDigits()->click();
-    QCOMPARE(window->plainText(), ExampleSteps);
+    QCOMPARE(window->plainText(), WorkedExampleSteps);
 }
 
 // The colours only add to the marks: the pivot's place on yellow, changed
@@ -599,7 +570,7 @@ void TestStepsWindow::screenReaderReadsTheText()
     QCOMPARE(record->text(QAccessible::Name), "Ход решения");
     QVERIFY(record->state().readOnly);
     QAccessibleTextInterface *text = record->textInterface();
-    QCOMPARE(text->text(0, text->characterCount()), ExampleSteps);
+    QCOMPARE(text->text(0, text->characterCount()), WorkedExampleSteps);
     window->view()->setFocus();
     QTextCursor cursor = window->view()->document()->find("  2   0*");
     cursor.movePosition(QTextCursor::StartOfBlock);
