@@ -4,7 +4,6 @@
 #include "SolveStatusText.h"
 
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -55,13 +54,14 @@ private:
     {
         flush();
         pending_ = StepsParagraph{style, {}};
-        return *pending_;
+        hasPending_ = true;
+        return pending_;
     }
     void flush()
     {
-        if (pending_)
-            sink_(StepsBlock(std::move(*pending_)));
-        pending_.reset();
+        if (hasPending_)
+            sink_(StepsBlock(std::move(pending_)));
+        hasPending_ = false;
     }
     void line(StepsParagraph::Style style, std::u16string text) { paragraph(style).spans.push_back(words(std::move(text))); }
 
@@ -75,7 +75,9 @@ private:
     const StepsOptions &options_;
     const int n_;
     const StepsSink &sink_;
-    std::optional<StepsParagraph> pending_;
+    // Not an optional: GCC with the sanitizers takes its moved-from vector for uninitialized.
+    StepsParagraph pending_;
+    bool hasPending_ = false;
 };
 
 void Writer::write()
