@@ -72,8 +72,18 @@ void TableActions::showMenu(TStringGrid *table, const QPoint &globalPos)
     enableAll();
 }
 
+void TableActions::addTableAction(TStringGrid *table, QAction *action)
+{
+    tableActions_.append({table, menu_->addSeparator()});
+    action->setShortcutVisibleInContextMenu(true); // as every item of the menu shows its key
+    menu_->addAction(action);
+    tableActions_.append({table, action});
+}
+
 void TableActions::offerFor(TStringGrid *table)
 {
+    for (const auto &[owner, action] : std::as_const(tableActions_))
+        action->setVisible(owner == table);
     const bool copies = table->selectedCellCount() <= SystemExchange::MaxCopiedCells;
     cut_->setEnabled(copies && table->editingEnabled());
     copy_->setEnabled(copies);
@@ -87,4 +97,7 @@ void TableActions::enableAll()
 {
     for (QAction *action : {cut_, copy_, copyFull_, paste_, clear_, selectAll_})
         action->setEnabled(true);
+    // A hidden action takes no keys either: the window's own are shown again.
+    for (const auto &entry : std::as_const(tableActions_))
+        entry.second->setVisible(true);
 }
