@@ -1147,10 +1147,12 @@ void TestWindow::noTwoActionsShareAKey()
           QKeySequence::SelectPreviousWord, QKeySequence::SelectNextWord, QKeySequence::Deselect,
           QKeySequence::InsertLineSeparator, QKeySequence::InsertParagraphSeparator})
         QVERIFY2(!QKeySequence::keyBindings(standard).contains(steps), qPrintable(QString::number(standard)));
-    for (const QKeySequence &kept : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                     QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_X),
-                                     QKeySequence(Qt::SHIFT | Qt::Key_Delete)})
-        QVERIFY2(!owners.contains(kept), qPrintable(kept.toString()));
+    // The solve's and the cut's keys are theirs, not the new command's.
+    for (const QKeySequence &solveKey : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                         QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        QCOMPARE(owners.value(solveKey), "Решить СЛАУ");
+    for (const QKeySequence &cutKey : {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)})
+        QCOMPARE(owners.value(cutKey), "Вырезать");
     // The keys of the window's own commands are all there.
     for (const QKeySequence &key : {QKeySequence(QKeySequence::Undo), QKeySequence(Qt::CTRL | Qt::Key_Y),
                                     QKeySequence(QKeySequence::Open), QKeySequence(QKeySequence::Save),
