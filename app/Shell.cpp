@@ -8,6 +8,7 @@
 #include "Unit1.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QPixmap>
 #include <QTimer>
 #include <QUrl>
@@ -96,6 +97,10 @@ ProgramEnvironment::ProgramEnvironment(int &argc, char **argv, Options options)
       application_(options.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : options.programPath,
                    std::move(options.reporter))
 {
+    // The window speaks Russian whatever the user's locale, and so do Qt's own
+    // dialogs and menus when Qt's translations are installed (English otherwise).
+    if (qtTexts_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts_);
     application_.setIcon(ProgramIcon());
     QApplication::setWindowIcon(application_.icon());
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
 
 #include <functional>
 
@@ -33,7 +34,8 @@ QIcon ProgramIcon();
 // Everything the program sets up before it builds its window, in its order:
 // Qt's own scaling off (the window scales itself from the screen's density),
 // the floating-point unit reset, the decimal separator read from the locale,
-// Qt's application, then the application object with its title and icon.
+// Qt's application with Qt's own Russian texts (standard dialogs and menus),
+// then the application object with its title and icon.
 // The program, its tests and its benchmarks all start through it.
 class ProgramEnvironment {
 public:
@@ -55,6 +57,7 @@ private:
 
     ProcessSettings settings_; // first: Qt reads the scaling switch as it starts
     TQtApplication qtApplication_;
+    QTranslator qtTexts_;
     TApplication application_;
 };
 

@@ -30,7 +30,15 @@ struct Window {
     // whatever it posted, then one repaint. Every new order is a step to
     // undo; the history is let go each round, so that the heap shows what
     // the tables keep.
-    void hugeAndBack() { changeOrders({"2147483646", "30"}); }
+    void hugeAndBack()
+    {
+        // The largest counts the tables take, set through the order's keeper
+        // since «Изменить порядок» refuses an order beyond 30.
+        form.applyOrder(2147483646, std::nullopt);
+        QApplication::processEvents();
+        form.repaint();
+        changeOrders({"30"});
+    }
     // The largest order a solve takes, down to the smallest and back.
     void thirtyToOneAndBack() { changeOrders({"1", "30"}); }
 

@@ -119,6 +119,19 @@ QString JoinCells(const CellRows &rows, bool finalBreak)
     return text;
 }
 
+QString HtmlTable(const CellRows &rows)
+{
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table>\n");
+    for (const QStringList &row : rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString &cell : row)
+            html += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table></body></html>\n");
+    return html;
+}
+
 SystemTextResult ParseSystemText(const QByteArray &bytes, CellSplit split)
 {
     if (bytes.size() > MaxSystemTextBytes)

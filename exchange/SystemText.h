@@ -38,6 +38,11 @@ CellRows SplitCells(QStringView text, CellSplit split = CellSplit::Auto);
 // Cells joined by tabs, rows by "\n"; finalBreak ends the last row too.
 QString JoinCells(const CellRows &rows, bool finalBreak);
 
+// The cells as an HTML table, a row of the table for each row, in a UTF-8
+// document of its own: the form spreadsheets copy beside their text, and read
+// cell by cell without asking how to split it. Markup in a cell is text.
+QString HtmlTable(const CellRows &rows);
+
 // Why a text cannot be used as a system.
 struct SystemTextProblem {
     enum Kind { Unreadable, NotUtf8, TooLarge, NoRows, TooManyRows, WrongCellCount, NotRegularFile };

@@ -54,7 +54,7 @@ unpacked="$scratch/root"
 dpkg-deb -x "$package" "$unpacked"
 depends=$(dpkg-deb -f "$package" Depends)
 depends_on() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
-for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libxcb1; do
+for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libxcb1 qt6-translations-l10n; do
     check "the package depends on $library" "Depends: $depends" depends_on "$library"
 done
 # The exact engine links FLINT; a packaged program that needs its library

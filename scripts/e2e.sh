@@ -145,8 +145,9 @@ no_scroll_bars() {
 }
 
 program_args=()
+program_env=() # NAME=VALUE for the program alone
 start_program() {
-    "$program" "${program_args[@]}" >"$scratch/program.log" 2>&1 &
+    env "${program_env[@]}" "$program" "${program_args[@]}" >"$scratch/program.log" 2>&1 &
     app_pid=$!
     main=$(find_window "$main_title" 20)
 }
@@ -311,6 +312,17 @@ fi
 
 # --- fourth run: a system through the real clipboard ----------------------------
 
+# paste_solve_copy WHAT CLIPBOARD: Ctrl+V at the cell just clicked, «Решить СЛАУ»
+# with no box, then X copied whole, until the clipboard holds CLIPBOARD.
+paste_solve_copy() {
+    xdotool key --clearmodifiers ctrl+v
+    click_at "$main" "${button2[@]}"
+    expect_no_box "$1"
+    click_at "$main" "${x1[@]}"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    wait_for 5 clipboard_is "$2"
+}
+
 # The clipboard's system pasted at A(1, 1) and solved, with no box: A's
 # current cell is (1, 1), and a click on it would open the editor, so it is
 # reached from (2, 1).
@@ -344,6 +356,57 @@ if start_program; then
     check "with the paste undone, Alt+C ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
 else
     fail "a fourth start shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+
+# The README's own steps on a fresh window: a click on A's first cell, which
+# is current and so opens its editor, then Ctrl+V: the block lands in the tables.
+printf '4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n' | xclip -selection clipboard
+if start_program; then
+    wait_for 5 is_active "$main"
+    click_at "$main" "${a11[@]}"
+    paste_solve_copy "a system pasted into a fresh window's open cell solves" "$(printf '1.0000\n2.0000\n3.0000')"
+    copied=$(timeout 2 xclip -o -selection clipboard | tr '\n' ' ')
+    check "a click on A's first cell and Ctrl+V paste the whole system" "copied: $copied" \
+        [ "$copied" = "1.0000 2.0000 3.0000" ]
+    xdotool key --clearmodifiers ctrl+z alt+c
+    await_exit 10
+    check "with that paste undone, Alt+C ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
+else
+    fail "a start for the README's paste shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+
+# X copied under a comma locale and read by a real spreadsheet: gnumeric's
+# ssconvert reads the HTML beside the text as gnumeric reads a paste, in the
+# same locale (made under the scratch folder: no system locale is needed).
+mkdir -p "$scratch/locale"
+if ! command -v ssconvert >/dev/null; then
+    echo "SKIP: a copy of X read by a spreadsheet (no ssconvert: Debian's gnumeric is not installed)"
+elif ! localedef -i ru_RU -f UTF-8 "$scratch/locale/ru_RU.UTF-8" >"$scratch/localedef.log" 2>&1 &&
+    [ ! -d "$scratch/locale/ru_RU.UTF-8" ]; then
+    echo "SKIP: a copy of X read by a spreadsheet (no ru_RU locale could be made: $(head -n 1 "$scratch/localedef.log"))"
+else
+    printf '2\t0\t1\n0\t-4\t1\n' | xclip -selection clipboard
+    program_env=(LC_ALL=ru_RU.UTF-8)
+    if start_program; then
+        wait_for 5 is_active "$main"
+        click_at "$main" "${a11[@]}"
+        paste_solve_copy "a system pasted under a comma locale solves" "$(printf '0,5000\n-0,2500')"
+        timeout 2 xclip -o -selection clipboard -t text/html >"$scratch/x.html"
+        LOCPATH="$scratch/locale" LC_ALL=ru_RU.UTF-8 timeout 60 \
+            ssconvert --import-type=Gnumeric_html:html "$scratch/x.html" "$scratch/x.csv" >"$scratch/ssconvert.log" 2>&1
+        # Numbers are written back in the locale's shortest form; a text would keep its four decimals.
+        read_back=$(tr '\n' ' ' <"$scratch/x.csv" 2>/dev/null)
+        check "X copied under a comma locale reaches the spreadsheet as two numbers in one column" \
+            "read back: $read_back $(head -n 2 "$scratch/ssconvert.log")" [ "$read_back" = '"0,5" "-0,25" ' ]
+        xdotool key --clearmodifiers ctrl+z alt+c
+        await_exit 10
+        check "under a comma locale, with the paste undone, Alt+C ends the program with exit code 0" \
+            "exit code: $code" [ "$code" = 0 ]
+    else
+        fail "a start under a comma locale shows the main window" "$(tail -n 5 "$scratch/program.log")"
+        kill "$app_pid" 2>/dev/null
+    fi
+    program_env=()
 fi
 
 # --- «Ход решения»: the worked example's steps through the real clipboard -------
@@ -495,8 +558,8 @@ named_count() {
     echo "$n"
 }
 two_named() { [ "$(named_count "$1")" -ge 2 ]; }
-# In the save dialog that is open: Enter takes the suggested file, and "y"
-# answers the dialog's own question whether to replace it.
+# In the save dialog that is open: Enter takes the suggested file, and Д
+# answers the dialog's own question whether to replace it: «Да», by its letter.
 save_over_suggested() {
     local dialog
     dialog=$(find_window "Сохранить систему" 10) || return 1
@@ -504,7 +567,7 @@ save_over_suggested() {
     xdotool key --clearmodifiers Return
     wait_for 10 two_named "Сохранить систему" || return 1
     sleep 0.3
-    xdotool key --clearmodifiers y
+    xdotool key --clearmodifiers Cyrillic_de
 }
 unchanged() { cmp -s "$full_disk/good.tsv" "$scratch/good.orig"; }
 main_open() { window_named "$main_title" >/dev/null; }

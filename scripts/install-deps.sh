@@ -11,7 +11,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps openbox xclip
   dbus at-spi2-core python3-pyatspi
   orca speech-dispatcher espeak-ng
-  qt6-wayland
+  qt6-wayland qt6-translations-l10n
   desktop-file-utils appstream
   dpkg-dev lintian
   python3-jsonschema poppler-utils

@@ -266,7 +266,11 @@ void TestAccessibility::tablesCountDataCells()
 {
     QFETCH(QString, order);
     QFETCH(int, count);
-    SetOrder(*form_, order);
+    // Orders «Изменить порядок» refuses reach the tables only through the order's keeper.
+    if (count >= 2 && count <= 31)
+        SetOrder(*form_, order);
+    else
+        form_->applyOrder(order.toInt(), std::nullopt);
     QVERIFY(reports_.isEmpty());
     QCOMPARE(tableOf(form_->StringGrid1)->rowCount(), count);
     QCOMPARE(tableOf(form_->StringGrid1)->columnCount(), count);
@@ -312,7 +316,11 @@ void TestAccessibility::headersNameWhatTheyShow()
 {
     QFETCH(QString, order);
     QFETCH(int, last);
-    SetOrder(*form_, order);
+    // Beyond 30 through the order's keeper: «Изменить порядок» refuses it.
+    if (last < 30)
+        SetOrder(*form_, order);
+    else
+        form_->applyOrder(order.toInt(), std::nullopt);
     QAccessibleTableInterface *a = tableOf(form_->StringGrid1);
     for (int i : {0, 1, last / 2, last}) {
         const QString number = QString::number(qint64(i) + 1);
@@ -356,7 +364,11 @@ void TestAccessibility::largestOrderIsServedOnDemand()
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     for (const QString order : {"30", "2147483646"}) {
-        SetOrder(*form_, order);
+        // Beyond 30 through the order's keeper: «Изменить порядок» refuses it.
+        if (order == "30")
+            SetOrder(*form_, order);
+        else
+            form_->applyOrder(order.toInt(), std::nullopt);
         QAccessibleInterface *table = of(form_->StringGrid1);
         // Only what is on screen is a child: a few cells, each on screen, each where it says it is.
         const int children = table->childCount();
@@ -397,7 +409,8 @@ void TestAccessibility::cellRoles_data()
     QTest::newRow("B header") << "2" << 2 << 0 << 0 << int(QAccessible::ColumnHeader) << "B";
     QTest::newRow("B data") << "2" << 2 << 0 << 1 << int(QAccessible::Cell) << "";
     QTest::newRow("X header") << "2" << 3 << 0 << 0 << int(QAccessible::ColumnHeader) << "X";
-    // Order 0 takes the fixed row and column away for good: the texts are data, as they stand.
+    // Order 0 takes the fixed row and column away for good: the texts are data, as they stand
+    // (set through the order's keeper: «Изменить порядок» refuses 0).
     QTest::newRow("A corner after 0") << "0,3" << 1 << 0 << 0 << int(QAccessible::Cell) << "   A";
     QTest::newRow("X header after 0") << "0,3" << 3 << 0 << 0 << int(QAccessible::Cell) << "        X";
 }
@@ -411,7 +424,10 @@ void TestAccessibility::cellRoles()
     QFETCH(int, role);
     QFETCH(QString, text);
     for (const QString &step : order.split(','))
-        SetOrder(*form_, step);
+        if (step.toInt() >= 1)
+            SetOrder(*form_, step);
+        else
+            form_->applyOrder(step.toInt(), std::nullopt);
     TStringGrid *g = this->grid(grid);
     QAccessibleInterface *cell = gridCell(g, col, row);
     QCOMPARE(int(cell->role()), role);
@@ -877,7 +893,7 @@ void TestAccessibility::growingSelectionIsReported()
     QCOMPARE(table->selectedRowCount(), 0);
 
     // A selection of more than INT_MAX cells is counted, not listed.
-    SetOrder(*form_, "2147483646");
+    form_->applyOrder(2147483646, std::nullopt);
     QTest::keyClick(a, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(a, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(table->selectedCellCount(), INT_MAX);
@@ -891,7 +907,7 @@ void TestAccessibility::growingSelectionIsReported()
 
 void TestAccessibility::cellObjectsAreStableAndBounded()
 {
-    SetOrder(*form_, "2147483646");
+    form_->applyOrder(2147483646, std::nullopt);
     QAccessibleTableInterface *table = tableOf(form_->StringGrid1);
     QAccessibleInterface *first = table->cellAt(5, 7);
     QCOMPARE(table->cellAt(5, 7), first);

@@ -2,6 +2,7 @@
 #include "Button.h"
 #include "FileTestSupport.h"
 #include "Files.h"
+#include "NumberText.h"
 #include "StatusLine.h"
 #include "StepsWindow.h"
 #include "StringGrid.h"
@@ -9,6 +10,7 @@
 #include "SystemDialogs.h"
 #include "SystemExchange.h"
 #include "Unit1.h"
+#include "TestSupport.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
@@ -23,6 +25,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -94,6 +99,8 @@ private slots:
     void paste_data();
     void paste();
     void solutionRefusesPaste();
+    void pasteIntoOpenEditor_data();
+    void pasteIntoOpenEditor();
     void pasteRefusals_data();
     void pasteRefusals();
     void copiesTextsAsTheyStand();
@@ -106,6 +113,12 @@ private slots:
     void keysFollowTheFocus_data();
     void keysFollowTheFocus();
     void keysWorkAfterAMenu();
+    void cutCopiesThenClears_data();
+    void cutCopiesThenClears();
+    void rightClickOutsideSelectionMovesToCell();
+    void copyGoesAsHtmlToo_data();
+    void copyGoesAsHtmlToo();
+    void fullPrecisionCopyReadsBack();
 
     void undoAndRedoEveryChange();
     void orderChangeUndoneWhole_data();
@@ -123,13 +136,16 @@ private slots:
     void closing();
 
     void statusLineSitsBelowTheButtons();
+    void statusLineForgetsActions_data();
+    void statusLineForgetsActions();
+    void checkLineOutlastsChanges();
 
 private:
     void fill(const QString &text);
     void pasteInto(TStringGrid *grid, int col, int row, const QString &text);
     void showWindow();
     QString snapshot() const;
-    QString rightClick(TStringGrid *grid, const QString &choice);
+    QString rightClick(TStringGrid *grid, const QString &choice, QPoint at = QPoint(-1, -1));
 
     std::unique_ptr<TForm1> form_;
     ScriptedDialogs *dialogs_ = nullptr;
@@ -181,9 +197,10 @@ void TestExchange::showWindow()
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
-// A right click on the grid's current cell, through the window: what the menu
-// offers ("name+" enabled, "name-" not), and the item clicked, if any.
-QString TestExchange::rightClick(TStringGrid *grid, const QString &choice)
+// A right click on a cell of the grid (its current cell unless one is
+// given), through the window: what the menu offers ("name+" enabled, "name-"
+// not, with the key the menu shows beside it), and the item clicked, if any.
+QString TestExchange::rightClick(TStringGrid *grid, const QString &choice, QPoint at)
 {
     QStringList offered;
     bool shown = false;
@@ -196,8 +213,11 @@ QString TestExchange::rightClick(TStringGrid *grid, const QString &choice)
         for (QAction *action : menu->actions()) {
             if (action->isSeparator() || !action->isVisible())
                 continue;
-            offered << action->text() + (action->isEnabled() ? "+" : "-");
-            if (action->text() == choice)
+            QString item = action->text();
+            if (action->isShortcutVisibleInContextMenu() && !action->shortcut().isEmpty())
+                item += " (" + action->shortcut().toString() + ")";
+            offered << item + (action->isEnabled() ? "+" : "-");
+            if (action->text() == choice && action->isEnabled())
                 chosen = action;
         }
         if (chosen)
@@ -205,7 +225,9 @@ QString TestExchange::rightClick(TStringGrid *grid, const QString &choice)
         else
             menu->close();
     });
-    const QRect cell = grid->cellGeometry().cellRect(grid->col(), grid->row());
+    if (at.x() < 0)
+        at = QPoint(grid->col(), grid->row());
+    const QRect cell = grid->cellGeometry().cellRect(at.x(), at.y());
     QTest::mouseClick(form_->windowHandle(), Qt::RightButton, {}, grid->viewport()->mapTo(form_.get(), cell.center()));
     if (!shown)
         return QStringLiteral("no menu");
@@ -326,6 +348,94 @@ void TestExchange::solutionRefusesPaste()
     QCOMPARE(form_->exchange()->undoStack().count(), 0);
 }
 
+void TestExchange::pasteIntoOpenEditor_data()
+{
+    QTest::addColumn<QString>("opened"); // how the editor came to be open
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("a");      // A's first two rows after the paste
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("status");
+
+    const int v = Qt::Key_V, ctrl = Qt::ControlModifier, insert = Qt::Key_Insert, shift = Qt::ShiftModifier;
+    const QString system = "4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n";
+    // A fresh window: A(1,1) is current, so the README's click on it opens the editor.
+    QTest::newRow("fresh window, a whole system") << "fresh click" << "A" << system << v << ctrl << "4|1/1|4"
+                                                  << "6/12" << "Вставлено ячеек: 12, порядок 3";
+    QTest::newRow("fresh window, Shift+Insert") << "fresh click" << "A" << "7\t8\n9\t10" << insert << shift
+                                                << "7|8/9|10" << "p/p" << "Вставлено ячеек: 4";
+    QTest::newRow("click on the current cell, a line break") << "second click" << "A" << "5\n6" << v << ctrl
+                                                              << "p|5/p|6" << "p/p" << "Вставлено ячеек: 2";
+    QTest::newRow("typed into, a tab") << "typed" << "A" << "3\t4\t5" << v << ctrl << "3|4/p|p" << "5/p"
+                                       << "Вставлено ячеек: 3";
+    QTest::newRow("F2, a lone carriage return") << "F2" << "B" << "1\r2" << v << ctrl << "p|p/p|p" << "1/2"
+                                                << "Вставлено ячеек: 2";
+    // Without a tab or a line break the text is the editor's own.
+    QTest::newRow("fresh window, one number") << "fresh click" << "A" << "2,5" << v << ctrl << "2,5|p/p|p"
+                                              << "p/p" << "";
+    QTest::newRow("typed into, one number") << "typed" << "A" << "25" << insert << shift << "925|p/p|p" << "p/p"
+                                            << "";
+}
+
+// Ctrl+V (or Shift+Insert) in an open cell editor with a block of cells on
+// the clipboard: the block lands as with the editor closed, one step to undo,
+// which brings back the cell's text from before the editor opened.
+void TestExchange::pasteIntoOpenEditor()
+{
+    QFETCH(QString, opened);
+    QFETCH(QString, table);
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, status);
+
+    fill("p");
+    form_->exchange()->undoStack().clear();
+    const QString before = snapshot();
+    showWindow();
+    TStringGrid *grid = table == "A" ? form_->StringGrid1 : form_->StringGrid2;
+    const auto click = [&](int col, int row) {
+        const QRect cell = grid->cellGeometry().cellRect(col, row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    if (opened == "fresh click") {
+        QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+        click(1, 1);
+    } else if (opened == "second click") {
+        click(2, 1);
+        QVERIFY(!grid->isEditorOpen());
+        click(2, 1);
+    } else if (opened == "typed") {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_9);
+    } else {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+    }
+    QVERIFY(grid->isEditorOpen());
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(form_->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(Layout(form_->StringGrid1, 1, 2, 2), a);
+    QCOMPARE(Layout(form_->StringGrid2, 0, 1, 2), b);
+    QCOMPARE(form_->statusLine()->text(), status);
+    QVERIFY(reports_.isEmpty());
+    if (status.isEmpty()) {
+        QVERIFY(grid->isEditorOpen());
+        QCOMPARE(form_->exchange()->undoStack().count(), 0);
+        return;
+    }
+    QVERIFY(!grid->isEditorOpen());
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+    QCOMPARE(form_->exchange()->undoStack().undoText(), "Вставка");
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(snapshot(), before);
+}
+
 void TestExchange::pasteRefusals_data()
 {
     QTest::addColumn<QString>("clipboard");
@@ -420,9 +530,11 @@ void TestExchange::copiesWholeTextsOfElidedCells()
     }
 }
 
+// Tables of the largest counts the grid takes, which no handler of the
+// window sets any more: the limits still hold.
 void TestExchange::hugeSelectionIsNotCopied()
 {
-    SetOrder(*form_, "2147483646");
+    form_->applyOrder(2147483646, std::nullopt);
     QGuiApplication::clipboard()->setText("before");
     TStringGrid *x = form_->StringGrid3;
     PressInTable(*form_, x, Qt::Key_A, Qt::ControlModifier);
@@ -489,13 +601,20 @@ void TestExchange::contextMenuOffersWhatApplies()
 {
     showWindow();
     const auto enabled = [this](TStringGrid *grid) { return rightClick(grid, QString()); };
+    // Each item with its key; «Копировать с полной точностью» has none.
+    const auto menu = [](const char *cut, const char *paste, const char *clear) {
+        return QStringLiteral("Вырезать (Ctrl+X)%1 Копировать (Ctrl+C)+ Копировать с полной точностью+ "
+                              "Вставить (Ctrl+V)%2 Очистить (Del)%3 Выделить всё (Ctrl+A)+")
+            .arg(cut, paste, clear);
+    };
     QGuiApplication::clipboard()->setText("1");
-    QCOMPARE(enabled(form_->StringGrid3), "Копировать+ Вставить- Очистить- Выделить всё+ Ход решения+");
-    QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить- Выделить всё+");
+    // X's menu ends with «Ход решения», shown with its key like the others.
+    QCOMPARE(enabled(form_->StringGrid3), menu("-", "-", "-") + " Ход решения (Ctrl+H)+");
+    QCOMPARE(enabled(form_->StringGrid1), menu("+", "+", "-"));
     form_->StringGrid1->setCell(1, 1, "5");
-    QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить+ Выделить всё+");
+    QCOMPARE(enabled(form_->StringGrid1), menu("+", "+", "+"));
     QGuiApplication::clipboard()->clear();
-    QCOMPARE(enabled(form_->StringGrid2), "Копировать+ Вставить- Очистить- Выделить всё+");
+    QCOMPARE(enabled(form_->StringGrid2), menu("+", "-", "-"));
 
     rightClick(form_->StringGrid1, "Очистить");
     QVERIFY(form_->StringGrid1->cell(1, 1).isEmpty());
@@ -597,12 +716,177 @@ void TestExchange::keysWorkAfterAMenu()
 {
     showWindow();
     QGuiApplication::clipboard()->clear();
-    QCOMPARE(rightClick(form_->StringGrid2, QString()), "Копировать+ Вставить- Очистить- Выделить всё+");
+    QCOMPARE(rightClick(form_->StringGrid2, QString()),
+             "Вырезать (Ctrl+X)+ Копировать (Ctrl+C)+ Копировать с полной точностью+ Вставить (Ctrl+V)- "
+             "Очистить (Del)- Выделить всё (Ctrl+A)+");
     QGuiApplication::clipboard()->setText("4");
     PressInTable(*form_, form_->StringGrid2, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(form_->StringGrid2->cell(0, 1), "4");
     PressInTable(*form_, form_->StringGrid2, Qt::Key_Delete);
     QVERIFY(form_->StringGrid2->cell(0, 1).isEmpty());
+}
+
+void TestExchange::cutCopiesThenClears_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("how");
+
+    for (const char *table : {"A", "B", "X"})
+        for (const char *how : {"Ctrl+X", "Shift+Delete", "menu"})
+            QTest::addRow("%s in %s", how, table) << table << how;
+}
+
+// In A and B a cut is a copy and then a clear, one step to undo; X, which
+// the solve fills, gives nothing up: the clipboard stays as it was.
+void TestExchange::cutCopiesThenClears()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, how);
+
+    showWindow();
+    SetOrder(*form_, "3");
+    fill("p");
+    TStringGrid *grid = table == "A" ? form_->StringGrid1 : table == "B" ? form_->StringGrid2 : form_->StringGrid3;
+    for (int row = 1; row <= 3; ++row)
+        grid->setCell(grid->fixedCols(), row, QString::number(row) + ",5");
+    form_->exchange()->undoStack().clear();
+    const QString before = snapshot();
+    const QString x = Solution(*form_).join('/');
+    QGuiApplication::clipboard()->setText("before");
+    grid->setSelection(QRect(QPoint(grid->fixedCols(), 1), QPoint(grid->fixedCols(), 2)));
+
+    if (how == "menu")
+        rightClick(grid, "Вырезать");
+    else if (how == "Ctrl+X")
+        PressInTable(*form_, grid, Qt::Key_X, Qt::ControlModifier);
+    else
+        PressInTable(*form_, grid, Qt::Key_Delete, Qt::ShiftModifier);
+
+    if (table == "X") {
+        QCOMPARE(QGuiApplication::clipboard()->text(), "before");
+        QCOMPARE(Solution(*form_).join('/'), x);
+        QCOMPARE(form_->exchange()->undoStack().count(), 0);
+        // The keys say why; the menu does not offer it.
+        QCOMPARE(form_->statusLine()->text(),
+                 how == "menu" ? QString() : "Из таблицы X вырезать нельзя: её заполняет решение");
+        return;
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), "1,5\n2,5");
+    QCOMPARE(grid->cell(grid->fixedCols(), 1), QString());
+    QCOMPARE(grid->cell(grid->fixedCols(), 2), QString());
+    QCOMPARE(grid->cell(grid->fixedCols(), 3), "3,5");
+    QCOMPARE(form_->statusLine()->text(), "Вырезано ячеек: 2");
+    QCOMPARE(form_->exchange()->undoStack().count(), 1);
+    QCOMPARE(form_->exchange()->undoStack().undoText(), "Вырезание");
+    QVERIFY(ShowActive(*form_));
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(snapshot(), before);
+}
+
+// A right click outside the selection makes its cell current first; inside
+// it, the menu acts on the whole selection. On a header it moves nothing.
+void TestExchange::rightClickOutsideSelectionMovesToCell()
+{
+    showWindow();
+    SetOrder(*form_, "3");
+    TStringGrid *a = form_->StringGrid1;
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 1; col <= 3; ++col)
+            a->setCell(col, row, QString::number(row * 10 + col));
+    const QRect block(QPoint(1, 1), QPoint(2, 2));
+    a->setSelection(block);
+
+    rightClick(a, "Копировать", QPoint(2, 2));
+    QCOMPARE(a->selection(), block);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "11\t12\n21\t22");
+
+    rightClick(a, QString(), QPoint(2, 0));
+    QCOMPARE(a->selection(), block);
+
+    rightClick(a, "Копировать", QPoint(3, 3));
+    QCOMPARE(a->selection(), QRect(QPoint(3, 3), QPoint(3, 3)));
+    QCOMPARE(QGuiApplication::clipboard()->text(), "33");
+}
+
+void TestExchange::copyGoesAsHtmlToo_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("texts"); // row by row; A's rows of three
+    QTest::newRow("A") << "A"
+                       << QStringList{"1,5", "<b>2</b>", "", "-3E7", "Ж & «я»", "0.25", "a\"b'c", "", "9"};
+    QTest::newRow("B") << "B" << QStringList{"&amp;", "", "-0,0001"};
+    QTest::newRow("X") << "X" << QStringList{"0.8000", "-1.23457E19", "INF"};
+}
+
+// Beside the text, a table a spreadsheet reads cell by cell: read back by
+// Qt's own HTML reader, it holds the same cells in the same places.
+void TestExchange::copyGoesAsHtmlToo()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, texts);
+
+    SetOrder(*form_, "3");
+    TStringGrid *grid = table == "A" ? form_->StringGrid1 : table == "B" ? form_->StringGrid2 : form_->StringGrid3;
+    const int cols = table == "A" ? 3 : 1;
+    for (int i = 0; i < texts.size(); ++i)
+        grid->setCell(grid->fixedCols() + i % cols, 1 + i / cols, texts[i]);
+    grid->selectAll();
+    PressInTable(*form_, grid, Qt::Key_C, Qt::ControlModifier);
+
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->hasText());
+    QVERIFY(data->hasHtml());
+    QTextDocument document;
+    document.setHtml(data->html());
+    QTextTable *read = nullptr;
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(frame))
+            read = t;
+    QVERIFY(read);
+    QCOMPARE(read->rows(), 3);
+    QCOMPARE(read->columns(), cols);
+    QStringList cells;
+    for (int row = 0; row < read->rows(); ++row) {
+        for (int col = 0; col < read->columns(); ++col) {
+            const QTextTableCell cell = read->cellAt(row, col);
+            QTextCursor cursor = cell.firstCursorPosition();
+            cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            cells << cursor.selectedText();
+        }
+    }
+    QCOMPARE(cells, texts);
+}
+
+// X's 21 digits read back by the number rule to the very values solved; A's
+// and B's texts go as they were typed, in both forms.
+void TestExchange::fullPrecisionCopyReadsBack()
+{
+    showWindow();
+    SetOrder(*form_, "3");
+    TypeSystem(*form_, {{"3", "1", "0"}, {"1", "7", "2"}, {"0", "2", "1E-19"}}, {"1", "2", "-1E20"});
+    form_->Button2->click();
+    QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
+    const SolveResult &solved = form_->lastSolve();
+    TStringGrid *x = form_->StringGrid3;
+    x->selectAll();
+    rightClick(x, "Копировать с полной точностью");
+    const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+    QCOMPARE(lines.size(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        const long double back = CoefficientFromText(lines[i - 1].toStdU16String(), u'.');
+        QVERIFY2(SameBits(back, solved.x[i]), qPrintable(lines[i - 1]));
+        QVERIFY2(lines[i - 1] != x->cell(0, i), qPrintable(lines[i - 1])); // more than the four decimals shown
+    }
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains(lines[2]));
+
+    TStringGrid *a = form_->StringGrid1;
+    a->setCell(2, 2, " 7,50 ");
+    a->selectAll();
+    PressInTable(*form_, a, Qt::Key_C, Qt::ControlModifier);
+    const QString plain = QGuiApplication::clipboard()->text();
+    rightClick(a, "Копировать с полной точностью");
+    QCOMPARE(QGuiApplication::clipboard()->text(), plain);
+    QVERIFY(plain.contains(" 7,50 "));
 }
 
 void TestExchange::undoAndRedoEveryChange()
@@ -1051,6 +1335,105 @@ void TestExchange::statusLineSitsBelowTheButtons()
     line->showMessage("m");
     QCOMPARE(line->palette().color(QPalette::WindowText), form_->palette().color(QPalette::WindowText));
     QCOMPARE(line->text(), "m");
+}
+
+void TestExchange::statusLineForgetsActions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("change");
+
+    const QStringList changes{"typed cell", "new order", "paste", "clear"};
+    const QList<std::pair<QString, QString>> actions{
+        {"paste", "Вставлено ячеек: 1"},
+        {"clear", "Очищено ячеек: 1"},
+        {"undo", "Отменено: Очистка"},
+        {"redo", "Повторено: Очистка"},
+        {"save", "Сохранён файл «kept.tsv», порядок 2"},
+        {"open", "Открыт файл «kept.tsv», порядок 2"},
+        {"refused paste", "В таблицу X вставить нельзя: её заполняет решение"},
+    };
+    for (const auto &[action, message] : actions)
+        for (const QString &change : changes)
+            QTest::addRow("%s, then %s", qPrintable(action), qPrintable(change)) << action << message << change;
+}
+
+// A message about an action is news until the tables change again; a change
+// that reports itself puts its own message in its place.
+void TestExchange::statusLineForgetsActions()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    QFETCH(QString, change);
+
+    showWindow();
+    TStringGrid *a = form_->StringGrid1;
+    const QString path = dir_.filePath("kept.tsv");
+    QCOMPARE(WriteFileAtomically(path, "1\t2\t3\n4\t5\t6\n"), QString());
+    a->setCell(1, 1, "1");
+    a->setCell(2, 2, "8");
+    if (action == "paste") {
+        pasteInto(form_->StringGrid2, 0, 1, "9");
+    } else if (action == "clear" || action == "undo" || action == "redo") {
+        a->setCurrentCell(2, 2);
+        PressInTable(*form_, a, Qt::Key_Delete);
+        if (action != "clear")
+            QTest::keyClick(form_->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        if (action == "redo")
+            QTest::keyClick(form_->windowHandle(), Qt::Key_Y, Qt::ControlModifier);
+    } else if (action == "save") {
+        dialogs_->savePath = path;
+        QVERIFY(form_->exchange()->save());
+    } else if (action == "open") {
+        QVERIFY(form_->exchange()->openFile(path));
+    } else {
+        pasteInto(form_->StringGrid3, 0, 1, "9");
+    }
+    QCOMPARE(form_->statusLine()->text(), message);
+
+    QString after;
+    if (change == "typed cell") {
+        a->setCurrentCell(1, 1);
+        a->setFocus();
+        QTest::keyClicks(a, "7");
+        QVERIFY(a->isEditorOpen());
+        QCOMPARE(form_->statusLine()->text(), QString()); // at the first keystroke
+        Press(a->editor(), Qt::Key_Return);
+    } else if (change == "new order") {
+        SetOrder(*form_, "3");
+    } else if (change == "paste") {
+        pasteInto(a, 1, 2, "6");
+        after = "Вставлено ячеек: 1";
+    } else {
+        const QRect all(QPoint(1, 1), QPoint(2, 2));
+        const qsizetype filled = a->filledCells(all).size();
+        QVERIFY(filled > 0);
+        a->setSelection(all);
+        PressInTable(*form_, a, Qt::Key_Delete);
+        after = QStringLiteral("Очищено ячеек: %1").arg(filled);
+    }
+    QCOMPARE(form_->statusLine()->text(), after);
+    QCOMPARE(form_->statusLine()->isWarning(), false);
+}
+
+// The line after a solve tells what the shown X is worth: it stays while X
+// answers the tables, whatever else changes, and goes when X goes stale.
+void TestExchange::checkLineOutlastsChanges()
+{
+    TypeSystem(*form_, {{"2", "1"}, {"1", "3"}}, {"3", "5"});
+    form_->Button2->click();
+    const QString check = form_->statusLine()->text();
+    QVERIFY2(check.startsWith("Обусловленность"), qPrintable(check));
+
+    // A text beyond the order, as an earlier, larger order leaves it.
+    form_->StringGrid1->setCell(3, 3, "9");
+    SetOrder(*form_, "2");
+    QCOMPARE(form_->statusLine()->text(), check);
+
+    form_->StringGrid2->setCell(0, 1, "4");
+    QCOMPARE(form_->statusLine()->text(), "Решение устарело");
+    form_->StringGrid2->setCell(0, 1, "3");
+    QCOMPARE(form_->statusLine()->text(), check);
 }
 
 int main(int argc, char *argv[])

@@ -9,6 +9,7 @@
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
 #include "Shell.h"
+#include "StandardDialogs.h"
 #include "StringGrid.h"
 #include "TestSupport.h"
 #include "Unit1.h"
@@ -16,6 +17,9 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
@@ -30,6 +34,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -46,6 +51,7 @@ struct SeenBox {
     Qt::TextFormat format = Qt::AutoText;
     Qt::WindowModality modality = Qt::NonModal;
     QString copied; // the clipboard after Ctrl+C in the box
+    QString okText; // what its OK button says
 };
 
 // Runs trigger; every error box it opens is read, whileOpen runs, and the box
@@ -76,6 +82,8 @@ SeenBox AnswerBoxes(const std::function<void()> &trigger, const std::function<vo
         seen.okOnly = box->standardButtons() == QMessageBox::Ok;
         seen.format = box->textFormat();
         seen.modality = box->windowModality();
+        if (const QAbstractButton *ok = box->button(QMessageBox::Ok))
+            seen.okText = ok->text();
         // Keys reach the box once the window system has activated it.
         if (QTest::qWaitFor([box] { return QApplication::activeWindow() == box; })) {
             QGuiApplication::clipboard()->clear();
@@ -170,6 +178,8 @@ private slots:
     void localeChangeRereadsSeparator();
     void iconIsThe16ColourPicture();
     void boxesShareOneButtonIcon();
+    void qtOwnTextsAreRussian_data();
+    void qtOwnTextsAreRussian();
 
 private:
     TForm1 *form = nullptr;
@@ -248,6 +258,7 @@ void TestShell::failuresReachTheBox()
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, 1);
     QVERIFY(seen.okOnly);
+    QCOMPARE(seen.okText, "OK"); // Qt's Russian texts loaded, the box's button as it always was
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     const QString rule = "---------------------------\n";
@@ -558,6 +569,50 @@ void TestShell::boxesShareOneButtonIcon()
     QVERIFY(icons[0] > 0); // an icon, not none
     QCOMPARE(icons[1], icons[0]);
     QCOMPARE(icons[2], icons[0]);
+}
+
+void TestShell::qtOwnTextsAreRussian_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QStringList>("buttons"); // the file dialog's buttons, ampersands dropped
+
+    QTest::newRow("open") << "open" << QStringList{"Открыть", "Отмена"};
+    QTest::newRow("save") << "save" << QStringList{"Сохранить", "Отмена"};
+}
+
+// Qt's own dialogs and menus in the window's language, whatever the locale.
+void TestShell::qtOwnTextsAreRussian()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QStringList, buttons);
+
+    QStringList seen;
+    QTimer poller;
+    poller.setInterval(5);
+    QObject::connect(&poller, &QTimer::timeout, [&] {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!files || !files->isVisible())
+            return;
+        for (const QAbstractButton *button : files->findChild<QDialogButtonBox *>()->buttons())
+            seen << button->text().remove(u'&');
+        files->reject();
+    });
+    poller.start();
+    StandardDialogs dialogs;
+    if (dialog == "open")
+        dialogs.openFileName(form, QString());
+    else
+        dialogs.saveFileName(form, QString());
+    poller.stop();
+    QCOMPARE(seen, buttons);
+
+    // The order box's own context menu.
+    const std::unique_ptr<QMenu> menu(form->Edit1->createStandardContextMenu());
+    QStringList items;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            items << action->text().remove(u'&').section(u'\t', 0, 0);
+    QVERIFY2(items.contains("Вырезать") && items.contains("Удалить"), qPrintable(items.join(", ")));
 }
 
 int main(int argc, char *argv[])

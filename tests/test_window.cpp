@@ -1,6 +1,9 @@
 #include "Application.h"
 #include "Button.h"
+#include "Form.h"
 #include "Scaling.h"
+#include "StatusLine.h"
+#include "SystemExchange.h"
 #include "StringGrid.h"
 #include "Unit1.h"
 #include "WindowTestSupport.h"
@@ -14,10 +17,14 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <climits>
 #include <limits>
 #include <memory>
@@ -38,15 +45,25 @@ private slots:
     void layoutAtDesignedDensity();
     void scalingRule_data();
     void scalingRule();
+    void keptOnScreen_data();
+    void keptOnScreen();
+    void windowOpensOnScreen_data();
+    void windowOpensOnScreen();
     void layoutAtDensity_data();
     void layoutAtDensity();
     void textsFitAtDensity_data();
     void textsFitAtDensity();
     void textsThatDoNotFitAreElided_data();
     void textsThatDoNotFitAreElided();
+    void textsDrawnSmaller_data();
+    void textsDrawnSmaller();
     void hoverShowsFullText();
+    void longToolTipsWrap_data();
+    void longToolTipsWrap();
     void solutionToolTipHasAllDigits();
     void resizeAndMaximizeHold();
+    void tablesGrowWithTheWindow_data();
+    void tablesGrowWithTheWindow();
     void tablesScrollTogether_data();
     void tablesScrollTogether();
     void matrixHeadersShowNumbers();
@@ -58,7 +75,7 @@ private slots:
     void badOrderTextChangesNothing_data();
     void badOrderTextChangesNothing();
     void orderChangesKeepTexts();
-    void orderZeroLosesFixedCells();
+    void orderZeroKeepsFixedCells();
     void orderTwelveScrolls();
     void orderThirtySolves();
     void ordersOutsideCapacityAreRefused_data();
@@ -75,6 +92,9 @@ private slots:
     void enterClicksFocusedButtonOnly();
     void closeAccelerator_data();
     void closeAccelerator();
+    void solveKeys_data();
+    void solveKeys();
+    void windowKeysAreDistinct();
 
 private:
     static void densityRows();
@@ -197,6 +217,79 @@ void TestWindow::scalingRule()
     QFETCH(int, textHeight);
     QFETCH(QRect, scaled);
     QCOMPARE(Scaling::ScaleBounds(designed, textHeight, 29), scaled);
+}
+
+void TestWindow::keptOnScreen_data()
+{
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("placed");
+
+    const QRect at96(290, 259, 812, 612), at168(290, 259, 1421, 1071), at192(290, 259, 1624, 1224);
+    QTest::newRow("96, room to spare") << at96 << QRect(0, 0, 1920, 1080) << at96;
+    QTest::newRow("96, just room") << at96 << QRect(0, 0, 1102, 871) << at96;
+    QTest::newRow("96, one pixel short each way") << at96 << QRect(0, 0, 1101, 870) << QRect(289, 258, 812, 612);
+    QTest::newRow("96 on 1024 x 768") << at96 << QRect(0, 0, 1024, 768) << QRect(212, 156, 812, 612);
+    QTest::newRow("96 on 812 x 612") << at96 << QRect(0, 0, 812, 612) << QRect(0, 0, 812, 612);
+    QTest::newRow("96, a panel on top") << at96 << QRect(0, 32, 1024, 736) << QRect(212, 156, 812, 612);
+    QTest::newRow("96, a panel on the left") << at96 << QRect(300, 0, 1300, 1000) << QRect(300, 259, 812, 612);
+    QTest::newRow("168 on 1600 x 1200") << at168 << QRect(0, 0, 1600, 1200) << QRect(179, 129, 1421, 1071);
+    QTest::newRow("192 on 1600 x 1200") << at192 << QRect(0, 0, 1600, 1200) << QRect(0, 0, 1600, 1200);
+    QTest::newRow("192, too wide only") << at192 << QRect(0, 0, 1600, 1600) << QRect(0, 259, 1600, 1224);
+    QTest::newRow("a screen to the right") << at96 << QRect(2560, 0, 1024, 768) << QRect(2560, 156, 812, 612);
+}
+
+void TestWindow::keptOnScreen()
+{
+    QFETCH(QRect, outer);
+    QFETCH(QRect, available);
+    QFETCH(QRect, placed);
+    QCOMPARE(Scaling::KeptInside(outer, available), placed);
+}
+
+void TestWindow::windowOpensOnScreen_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("density");
+    QTest::addColumn<QRect>("outer");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("large, 96") << "large" << 96 << QRect(290, 259, 812, 612) << false;
+    QTest::newRow("large, 192") << "large" << 192 << QRect(290, 259, 1624, 1224) << false;
+    QTest::newRow("small, 96") << "small" << 96 << QRect(2560, 156, 812, 612) << false;
+    QTest::newRow("small, 120") << "small" << 120 << QRect(2560, 3, 1015, 765) << false;
+    QTest::newRow("small, 144") << "small" << 144 << QRect(2560, 0, 1024, 768) << true;
+}
+
+// A real window, laid out as the main window is, opens inside the screen it
+// is on; only where it is cut to the screen does its client area scroll.
+void TestWindow::windowOpensOnScreen()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, density);
+    QFETCH(QRect, outer);
+    QFETCH(bool, scrolls);
+
+    QScreen *target = nullptr;
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->name() == screen)
+            target = s;
+    QVERIFY2(target, "the tests' two screens are set up by their offscreen configuration");
+    TForm form;
+    form.setScreen(target);
+    form.setStoredGeometry(QRect(290, 259, 812, 612));
+    QFont font = form.font();
+    font.setPixelSize(24);
+    form.setDesignedFont(font, QFontMetrics(font).height());
+    auto *content = new QWidget(form.clientArea());
+    const TForm::Placement layout[] = {{content, {8, 8, 729, 549}}};
+    form.placeControls(layout, density);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.frameGeometry(), outer);
+    QVERIFY(target->availableGeometry().contains(form.frameGeometry()));
+    const QScrollArea *area = form.findChild<QScrollArea *>();
+    QCOMPARE(area->verticalScrollBar()->maximum() > 0 || area->horizontalScrollBar()->maximum() > 0, scrolls);
 }
 
 // The window, its cells and its font grow with the density; the controls by
@@ -331,17 +424,27 @@ void TestWindow::textsThatDoNotFitAreElided_data()
     QTest::addColumn<int>("col");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("exponent"); // kept at the end when the digits before it are cut
 
-    QTest::newRow("long coefficient in A") << 96 << "A" << 1 << 1 << "123456789012345678901234567890";
-    QTest::newRow("long right-hand side in B") << 144 << "B" << 0 << 2 << "-0.000000000000000000000001";
-    QTest::newRow("smallest exponent in X") << 96 << "X" << 0 << 1 << "-1.23457E-4950";
-    QTest::newRow("seven integer digits in X") << 96 << "X" << 0 << 2 << "-599998.0000";
-    QTest::newRow("wide letters in a fixed cell") << 120 << "A" << 0 << 0 << "WWWWWWWWW";
-    QTest::newRow("astral characters") << 192 << "B" << 0 << 1 << QString("𝟘").repeated(40);
-    QTest::newRow("a megabyte") << 96 << "A" << 2 << 2 << QString(1 << 20, u'7');
+    QTest::newRow("long coefficient in A") << 96 << "A" << 1 << 1 << "123456789012345678901234567890" << "";
+    QTest::newRow("long right-hand side in B") << 144 << "B" << 0 << 2 << "-0.000000000000000000000001" << "";
+    QTest::newRow("wide letters in a fixed cell") << 120 << "A" << 0 << 0 << "WWWWWWWWW" << "";
+    QTest::newRow("astral characters") << 192 << "B" << 0 << 1 << QString("𝟘").repeated(40) << "";
+    QTest::newRow("a megabyte") << 96 << "A" << 2 << 2 << QString(1 << 20, u'7') << "";
+    QTest::newRow("smallest exponent in X") << 96 << "X" << 0 << 1 << "-1.23457E-4950" << "E-4950";
+    QTest::newRow("smallest exponent in X, 192") << 192 << "X" << 0 << 2 << "-1.23457E-4950" << "E-4950";
+    QTest::newRow("a comma, an exponent's sign") << 120 << "X" << 0 << 3 << "-123456789,25e+300" << "e+300";
+    QTest::newRow("a separator before the cut") << 96 << "X" << 0 << 1 << "-1.23456789012345E-4950" << "E-4950";
+    // Too narrow for a digit before the exponent: cut on the right.
+    QTest::newRow("a huge number in A") << 96 << "A" << 1 << 1 << "9.22337E18" << "";
+    QTest::newRow("smallest exponent in A") << 192 << "A" << 3 << 2 << "-1.23457E-4950" << "";
+    QTest::newRow("no digit before the exponent fits") << 96 << "A" << 1 << 1 << "-1.5E-4000000000000" << "";
+    QTest::newRow("letters before an exponent") << 96 << "A" << 1 << 1 << "abcdefghE10" << "";
 }
 
-// Never cut silently: a text that does not fit ends in "…" within its cell.
+// Never cut silently: a text that does not fit even at three quarters of the
+// table's font is drawn at that size with "…" within its cell; a number
+// keeps its sign, its first digits and its exponent.
 void TestWindow::textsThatDoNotFitAreElided()
 {
     QFETCH(int, density);
@@ -349,16 +452,25 @@ void TestWindow::textsThatDoNotFitAreElided()
     QFETCH(int, col);
     QFETCH(int, row);
     QFETCH(QString, text);
+    QFETCH(QString, exponent);
 
     TForm1 f(density);
     TStringGrid *grid = table == "A" ? f.StringGrid1 : table == "B" ? f.StringGrid2 : f.StringGrid3;
     grid->setCell(col, row, text);
-    const QString shown = grid->shownText(col, row);
-    QVERIFY(shown.endsWith(u'…'));
-    QVERIFY(shown.size() > 1);
-    QVERIFY(text.startsWith(shown.chopped(1)));
-    QVERIFY(shown.isValidUtf16());
-    QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(shown) + 4 <= grid->defaultColWidth());
+    const TStringGrid::ShownText shown = grid->shownCell(col, row);
+    QCOMPARE(grid->shownText(col, row), shown.text);
+    const int full = QFontInfo(grid->font()).pixelSize();
+    QCOMPARE(QFontInfo(shown.font).pixelSize(), (3 * full + 3) / 4);
+    QCOMPARE(shown.font.family(), grid->font().family());
+    QVERIFY(shown.text.isValidUtf16());
+    QVERIFY2(QFontMetrics(shown.font).horizontalAdvance(shown.text) + 4 <= grid->defaultColWidth(),
+             qPrintable(shown.text));
+    QVERIFY2(shown.text.endsWith(exponent), qPrintable(shown.text));
+    const QString kept = shown.text.chopped(exponent.size());
+    QVERIFY2(kept.endsWith(u'…') && kept.size() > 1, qPrintable(shown.text));
+    QVERIFY(text.startsWith(kept.chopped(1)));
+    if (!exponent.isEmpty())
+        QVERIFY2(kept.chopped(1).back().isDigit(), qPrintable(shown.text));
 
     const QString tip = grid->cellToolTip(col, row);
     if (text.size() <= 1000) {
@@ -369,6 +481,47 @@ void TestWindow::textsThatDoNotFitAreElided()
         QCOMPARE(tip.indexOf(u'…'), 500);
         QVERIFY(text.startsWith(tip.left(500)) && text.endsWith(tip.mid(501)));
     }
+}
+
+void TestWindow::textsDrawnSmaller_data()
+{
+    QTest::addColumn<int>("density");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("seven integer digits in X") << 96 << "X" << "-599998.0000";
+    QTest::newRow("a huge result in X") << 168 << "X" << "-1.84467E19";
+    QTest::newRow("a typed number in A") << 96 << "A" << "12345";
+    QTest::newRow("a word in B") << 192 << "B" << "слово";
+}
+
+// A text a little too wide for its cell is drawn whole in the largest
+// smaller size of the table's face that holds it, not below three quarters;
+// with no tooltip, as nothing is hidden.
+void TestWindow::textsDrawnSmaller()
+{
+    QFETCH(int, density);
+    QFETCH(QString, table);
+    QFETCH(QString, text);
+
+    TForm1 f(density);
+    TStringGrid *grid = table == "A" ? f.StringGrid1 : table == "B" ? f.StringGrid2 : f.StringGrid3;
+    const int col = grid->fixedCols();
+    grid->setCell(col, 1, text);
+    const int room = grid->defaultColWidth() - 4;
+    QVERIFY2(QFontMetrics(grid->font()).horizontalAdvance(text) > room, "the text must not fit at full size");
+    const TStringGrid::ShownText shown = grid->shownCell(col, 1);
+    QCOMPARE(shown.text, text);
+    QCOMPARE(shown.font.family(), grid->font().family());
+    const int full = QFontInfo(grid->font()).pixelSize();
+    const int size = QFontInfo(shown.font).pixelSize();
+    QVERIFY2(size < full && 4 * size >= 3 * full, qPrintable(QString::number(size)));
+    QVERIFY(QFontMetrics(shown.font).horizontalAdvance(text) <= room);
+    QFont larger = grid->font();
+    larger.setPixelSize(size + 1);
+    QVERIFY(QFontMetrics(larger).horizontalAdvance(text) > room);
+    if (table != "X")
+        QCOMPARE(grid->cellToolTip(col, 1), QString());
 }
 
 void TestWindow::hoverShowsFullText()
@@ -400,6 +553,46 @@ void TestWindow::hoverShowsFullText()
     QToolTip::hideText();
 }
 
+void TestWindow::longToolTipsWrap_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("400 digits") << QString(400, u'7');
+    QTest::newRow("numbers and blanks") << QString("-1,25E-7 ").repeated(90);
+    QTest::newRow("cut in the middle") << QString("12345").repeated(400);
+}
+
+// A tooltip longer than the screen is wide is shown in lines that fit it,
+// none of its text lost.
+void TestWindow::longToolTipsWrap()
+{
+    QFETCH(QString, text);
+
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    TStringGrid *grid = form_->StringGrid2;
+    grid->setCell(0, 1, text);
+    const QRect cell = grid->cellGeometry().cellRect(0, 1);
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    const QStringList lines = shown.toPlainText().split(u'\n');
+    QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.join(QString()), grid->cellToolTip(0, 1));
+    QWidget *label = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible())
+            label = top;
+    QVERIFY(label);
+    const QRect screen = label->screen()->availableGeometry();
+    QVERIFY2(label->width() <= screen.width(), qPrintable(QString::number(label->width())));
+    QVERIFY(screen.contains(label->geometry()));
+    QToolTip::hideText();
+}
+
 // Hovering over X gives the value itself, to 21 digits, even after a failed
 // solve has overwritten part of the module's vector.
 void TestWindow::solutionToolTipHasAllDigits()
@@ -425,8 +618,8 @@ void TestWindow::solutionToolTipHasAllDigits()
     TypeSystem(*form_, {{"1", "0"}, {"0", "3"}}, {"-18446744073709551616", "1"}); // -2^64 and 1/3
     form_->Button2->click();
     QCOMPARE(x->cell(0, 1), "-1.84467E19");
-    QVERIFY(x->shownText(0, 1).endsWith(u'…'));
-    QCOMPARE(x->cellToolTip(0, 1), "-1.84467E19\n-1.84467440737095516160E19");
+    QCOMPARE(x->shownText(0, 1), "-1.84467E19"); // whole, drawn smaller
+    QCOMPARE(x->cellToolTip(0, 1), "-1.84467440737095516160E19");
     QCOMPARE(x->cellToolTip(0, 2), "3.33333333333333333342E-1");
 }
 
@@ -438,6 +631,7 @@ void TestWindow::resizeAndMaximizeHold()
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QCOMPARE(f.frameGeometry().size(), QSize(812, 612));
     const QRect button2 = f.Button2->geometry();
+    const QSize stored = f.size();
 
     f.resize(1000, 700);
     QTRY_COMPARE(f.size(), QSize(1000, 700));
@@ -458,7 +652,65 @@ void TestWindow::resizeAndMaximizeHold()
     QTest::qWait(20);
     QVERIFY(f.isMaximized());
     QCOMPARE(f.size(), maximized);
-    QCOMPARE(f.Button2->geometry(), button2);
+    // Maximized, the buttons move down with the bottom edge.
+    QCOMPARE(f.Button2->geometry(), button2.translated(0, maximized.height() - stored.height()));
+}
+
+void TestWindow::tablesGrowWithTheWindow_data()
+{
+    QTest::addColumn<QSize>("change"); // to the window's stored size
+
+    QTest::newRow("larger both ways") << QSize(200, 100);
+    QTest::newRow("wider") << QSize(333, 0);
+    QTest::newRow("taller") << QSize(0, 150);
+    QTest::newRow("wider, lower") << QSize(120, -80);
+    QTest::newRow("smaller") << QSize(-100, -50);
+}
+
+// Larger than stored, A takes the extra width, B and X move right beside it,
+// all three take the extra height and the controls under them move down;
+// nothing shrinks below its stored place, and back at the stored size the
+// window is drawn exactly as before.
+void TestWindow::tablesGrowWithTheWindow()
+{
+    QFETCH(QSize, change);
+
+    TForm1 &f = *form_;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.frameGeometry().size(), QSize(812, 612));
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0); // a caret that blinks would differ between two pictures
+    const QList<QWidget *> controls = {f.Label1,      f.Edit1,       f.Button1,     f.Button2,         f.BitBtn1,
+                                       f.StringGrid1, f.StringGrid2, f.StringGrid3, f.statusLine()};
+    QList<QRect> stored;
+    for (const QWidget *control : controls)
+        stored << control->geometry();
+    const QImage before = f.grab().toImage();
+    const QSize storedSize = f.size();
+
+    f.resize(storedSize + change);
+    QTRY_COMPARE(f.size(), storedSize + change);
+    const int dx = std::max(0, change.width()), dy = std::max(0, change.height());
+    const QList<QRect> expected = {stored[0],
+                                   stored[1],
+                                   stored[2],
+                                   stored[3].translated(0, dy),
+                                   stored[4].translated(0, dy),
+                                   stored[5].adjusted(0, 0, dx, dy),
+                                   stored[6].translated(dx, 0).adjusted(0, 0, 0, dy),
+                                   stored[7].translated(dx, 0).adjusted(0, 0, 0, dy),
+                                   stored[8].translated(0, dy)};
+    for (int i = 0; i < controls.size(); ++i)
+        QCOMPARE(controls[i]->geometry(), expected[i]);
+
+    f.resize(storedSize);
+    QTRY_COMPARE(f.size(), storedSize);
+    for (int i = 0; i < controls.size(); ++i)
+        QCOMPARE(controls[i]->geometry(), stored[i]);
+    // Scroll bars come and go as the event loop lays the window out again.
+    QTRY_VERIFY(f.grab().toImage() == before);
+    QApplication::setCursorFlashTime(flash);
 }
 
 void TestWindow::tablesScrollTogether_data()
@@ -543,7 +795,7 @@ void TestWindow::matrixHeadersShowNumbers()
     QCOMPARE(inked(3, 3), 0);
 
     // Without a fixed row or column there is nowhere to number.
-    SetOrder(*form_, "0");
+    form_->applyOrder(0, std::nullopt);
     SetOrder(*form_, "3");
     QCOMPARE(a->shownText(0, 2), QString());
 }
@@ -629,27 +881,22 @@ void TestWindow::orderChangesKeepTexts()
     QVERIFY(reports_.texts.isEmpty());
 }
 
-void TestWindow::orderZeroLosesFixedCells()
+// Refused, an order of 0 takes nothing away: the header row and column stay
+// for every order after it.
+void TestWindow::orderZeroKeepsFixedCells()
 {
     SetOrder(*form_, "0");
-    for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) {
-        QCOMPARE(grid->colCount(), 1);
-        QCOMPARE(grid->rowCount(), 1);
-        QCOMPARE(grid->fixedRows(), 0);
-        QCOMPARE(grid->fixedCols(), 0);
-    }
+    QCOMPARE(reports_.texts, QStringList("Порядок СЛАУ должен быть от 1 до 30."));
     SetOrder(*form_, "3");
-    QCOMPARE(form_->StringGrid1->rowCount(), 4);
-    QCOMPARE(form_->StringGrid1->fixedRows(), 0);
-    QCOMPARE(form_->StringGrid1->fixedCols(), 0);
-    QCOMPARE(form_->StringGrid3->fixedRows(), 0);
-    // The former header is an ordinary cell now.
+    for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) {
+        QCOMPARE(grid->rowCount(), 4);
+        QCOMPARE(grid->fixedRows(), 1);
+        QCOMPARE(grid->fixedCols(), grid == form_->StringGrid1 ? 1 : 0);
+    }
     form_->StringGrid1->setCurrentCell(0, 0);
-    QCOMPARE(form_->StringGrid1->col(), 0);
-    QCOMPARE(form_->StringGrid1->row(), 0);
-
-    form_->Button2->click();
-    QCOMPARE(reports_.texts, QStringList("'' is not a valid floating point value."));
+    QCOMPARE(form_->StringGrid1->col(), 1);
+    QCOMPARE(form_->StringGrid1->row(), 1);
+    QCOMPARE(form_->StringGrid1->cell(0, 0), "   A");
 }
 
 void TestWindow::orderTwelveScrolls()
@@ -702,31 +949,55 @@ void TestWindow::ordersOutsideCapacityAreRefused_data()
 {
     QTest::addColumn<QString>("order");
     QTest::newRow("31") << "31";
+    QTest::newRow("31 in hexadecimal") << " $1F";
     QTest::newRow("negative") << "-1";
     QTest::newRow("zero") << "0";
+    QTest::newRow("smallest") << "-2147483648";
+    QTest::newRow("largest but one") << "2147483646";
     QTest::newRow("largest") << "2147483647";
 }
 
+// Refused by «Изменить порядок» itself, as a text that is no integer is:
+// the box, and nothing else changed.
 void TestWindow::ordersOutsideCapacityAreRefused()
 {
     QFETCH(QString, order);
     TypeSystem(*form_, {{"1", "2"}, {"3", "4"}}, {"1", "1"});
     form_->Button2->click();
-    const QStringList before = Solution(*form_);
+    const QStringList solved = Solution(*form_);
+    const QString line = form_->statusLine()->text();
+    const int steps = form_->exchange()->undoStack().count();
+    QVERIFY(!line.isEmpty());
+
     SetOrder(*form_, order);
+    QCOMPARE(reports_.texts, QStringList("Порядок СЛАУ должен быть от 1 до 30."));
+    QCOMPARE(Order, 2);
+    QCOMPARE(form_->Edit1->text(), order); // as typed, as after any refused text
+    for (TStringGrid *grid : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) {
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->fixedRows(), 1);
+    }
+    QCOMPARE(form_->StringGrid1->colCount(), 3);
+    QCOMPARE(form_->exchange()->undoStack().count(), steps);
+    QCOMPARE(form_->statusLine()->text(), line);
+    QCOMPARE(Solution(*form_), solved);
+
+    // The solve keeps its own refusal for an order set some other way,
+    // before any cell is read.
+    form_->applyOrder(order.trimmed() == "$1F" ? 31 : order.toInt(), std::nullopt);
     MatrixA[1][1] = 12345;
     form_->Button2->click();
-    QCOMPARE(reports_.texts, QStringList("Порядок СЛАУ должен быть от 1 до 30."));
-    QCOMPARE(MatrixA[1][1], 12345.0L); // refused before any cell is read
-    SetOrder(*form_, "2");
-    QCOMPARE(Solution(*form_), before);
+    QCOMPARE(reports_.texts.last(), "Порядок СЛАУ должен быть от 1 до 30.");
+    QCOMPARE(MatrixA[1][1], 12345.0L);
 }
 
+// The keeper of the order still sizes the tables for any order, in 32-bit
+// arithmetic that wraps round, though no handler gives it one beyond 30.
 void TestWindow::largestOrderSizesTables()
 {
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    SetOrder(*form_, "2147483646");
+    form_->applyOrder(2147483646, std::nullopt);
     QCOMPARE(form_->StringGrid1->colCount(), INT_MAX);
     QCOMPARE(form_->StringGrid1->rowCount(), INT_MAX);
     QCOMPARE(form_->StringGrid3->rowCount(), INT_MAX);
@@ -734,7 +1005,7 @@ void TestWindow::largestOrderSizesTables()
     form_->repaint();
 
     // One more wraps round to a count of 0 or less: a single cell.
-    SetOrder(*form_, "2147483647");
+    form_->applyOrder(2147483647, std::nullopt);
     QCOMPARE(Order, INT_MAX);
     QCOMPARE(form_->StringGrid1->colCount(), 1);
     QCOMPARE(form_->StringGrid1->rowCount(), 1);
@@ -876,10 +1147,12 @@ void TestWindow::noTwoActionsShareAKey()
           QKeySequence::SelectPreviousWord, QKeySequence::SelectNextWord, QKeySequence::Deselect,
           QKeySequence::InsertLineSeparator, QKeySequence::InsertParagraphSeparator})
         QVERIFY2(!QKeySequence::keyBindings(standard).contains(steps), qPrintable(QString::number(standard)));
-    for (const QKeySequence &kept : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
-                                     QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_X),
-                                     QKeySequence(Qt::SHIFT | Qt::Key_Delete)})
-        QVERIFY2(!owners.contains(kept), qPrintable(kept.toString()));
+    // The solve's and the cut's keys are theirs, not the new command's.
+    for (const QKeySequence &solveKey : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                         QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        QCOMPARE(owners.value(solveKey), "Решить СЛАУ");
+    for (const QKeySequence &cutKey : {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)})
+        QCOMPARE(owners.value(cutKey), "Вырезать");
     // The keys of the window's own commands are all there.
     for (const QKeySequence &key : {QKeySequence(QKeySequence::Undo), QKeySequence(Qt::CTRL | Qt::Key_Y),
                                     QKeySequence(QKeySequence::Open), QKeySequence(QKeySequence::Save),
@@ -952,6 +1225,90 @@ void TestWindow::closeAccelerator()
         QVERIFY(form_->Edit1->text().endsWith('c'));
     if (!closes && focus == "StringGrid1")
         QCOMPARE(form_->StringGrid1->cell(1, 1), "c");
+}
+
+void TestWindow::solveKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("solves");
+
+    const struct {
+        const char *name;
+        int key, modifiers;
+    } solveKeys[] = {
+        {"F9", Qt::Key_F9, Qt::NoModifier},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier},
+        {"Ctrl+Enter on the keypad", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+    };
+    for (const char *focus : {"Edit1", "Button1", "BitBtn1", "A", "A's editor", "B", "X"})
+        for (const auto &k : solveKeys)
+            QTest::addRow("%s in %s", k.name, focus) << focus << k.key << k.modifiers << true;
+    // Enter alone keeps its meaning wherever it is.
+    QTest::newRow("Return in Edit1") << "Edit1" << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("Return in A") << "A" << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("Return in A's editor") << "A's editor" << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+    QTest::newRow("keypad Enter in B") << "B" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false;
+}
+
+// Through the window, as the window system delivers keys.
+void TestWindow::solveKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, solves);
+
+    QVERIFY(ShowActive(*form_));
+    TypeSystem(*form_, {{"9", "1"}, {"1", "3"}}, {"3", "5"});
+    TStringGrid *a = form_->StringGrid1;
+    const QMap<QString, QWidget *> places{{"Edit1", form_->Edit1}, {"Button1", form_->Button1},
+                                          {"BitBtn1", form_->BitBtn1}, {"A", a}, {"A's editor", a},
+                                          {"B", form_->StringGrid2}, {"X", form_->StringGrid3}};
+    places[focus]->setFocus();
+    if (focus == "A's editor") {
+        a->setCurrentCell(1, 1);
+        QTest::keyClick(a, Qt::Key_2); // the editor opens on "2" in place of "9"
+        QVERIFY(a->isEditorOpen());
+    }
+    QTest::keyClick(form_->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY2(reports_.texts.isEmpty(), qPrintable(reports_.texts.join('\n')));
+    if (!solves) {
+        QCOMPARE(Solution(*form_), QStringList({"", ""}));
+        return;
+    }
+    // What the open editor shows is what is solved.
+    QCOMPARE(Solution(*form_), focus == "A's editor" ? QStringList({"0.8000", "1.4000"})
+                                                     : QStringList({"0.1538", "1.6154"}));
+    QCOMPARE(Order, 2);
+}
+
+// No key of the window's actions, shortcuts and accelerators does two things.
+void TestWindow::windowKeysAreDistinct()
+{
+    QMultiMap<QString, QString> owners;
+    QSet<QAction *> actions;
+    for (QAction *action : form_->findChildren<QAction *>())
+        actions.insert(action);
+    for (QWidget *widget : form_->findChildren<QWidget *>())
+        for (QAction *action : widget->actions())
+            actions.insert(action);
+    for (QAction *action : std::as_const(actions))
+        for (const QKeySequence &key : action->shortcuts())
+            owners.insert(key.toString(), action->text().isEmpty() ? action->objectName() : action->text());
+    for (QShortcut *shortcut : form_->findChildren<QShortcut *>())
+        for (const QKeySequence &key : shortcut->keys())
+            owners.insert(key.toString(), shortcut->objectName());
+    for (QAbstractButton *button : form_->findChildren<QAbstractButton *>())
+        if (const QKeySequence key = QKeySequence::mnemonic(button->text()); !key.isEmpty())
+            owners.insert(key.toString(), button->text());
+
+    QVERIFY(owners.contains("F9"));
+    QVERIFY(owners.contains("Ctrl+Return"));
+    QVERIFY(owners.contains("Alt+C"));
+    for (const QString &key : owners.uniqueKeys())
+        QVERIFY2(owners.count(key) == 1, qPrintable(key + ": " + QStringList(owners.values(key)).join(", ")));
 }
 
 int main(int argc, char *argv[])

@@ -50,12 +50,26 @@ QColor StatusLine::WarningColor()
 
 void StatusLine::showMessage(const QString &text)
 {
+    lasting_ = false;
     display(text, false);
 }
 
 void StatusLine::showWarning(const QString &text)
 {
+    lasting_ = false;
     display(text, true);
+}
+
+void StatusLine::showLasting(const QString &text, bool warning)
+{
+    lasting_ = true;
+    display(text, warning);
+}
+
+void StatusLine::forgetAction()
+{
+    if (!lasting_ && !message_.isEmpty())
+        display(QString(), false);
 }
 
 void StatusLine::setNote(const QString &note)

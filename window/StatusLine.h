@@ -16,9 +16,14 @@ public:
     explicit StatusLine(QWidget *parent = nullptr);
     ~StatusLine() override;
 
+    // A message about an action: it stays until the next change to the tables.
     void showMessage(const QString &text);
     void showWarning(const QString &text);
+    // A message that stays until another replaces it, whatever changes.
+    void showLasting(const QString &text, bool warning);
     bool isWarning() const { return warning_; }
+    // The tables have changed: a message about an action is old news.
+    void forgetAction();
 
     // Shown after the message, " · " between them; empty takes it away.
     void setNote(const QString &note);
@@ -54,6 +59,7 @@ private:
     QString message_;
     QString note_;
     bool warning_ = false;
+    bool lasting_ = false;
 
     std::unique_ptr<Announcer> announcer_;
     QString alert_;

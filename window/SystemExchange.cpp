@@ -55,7 +55,7 @@ QString ProblemText(const QString &path, const SystemTextProblem &p)
     const QString file = Quoted(path);
     switch (p.kind) {
     case SystemTextProblem::Unreadable:
-        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.error ? FileErrorText(p.error) : p.reason);
+        return QStringLiteral("Не удаётся прочитать файл %1: %2").arg(file, p.error ? FileErrorText(p.error) : QStringLiteral("ошибка чтения"));
     case SystemTextProblem::NotRegularFile:
         return QStringLiteral("Файл %1: это не обычный файл, а %2.").arg(file, FileKindText(p.fileKind));
     case SystemTextProblem::NotUtf8:
@@ -115,6 +115,8 @@ void SystemExchange::bindGrid(TStringGrid *grid)
             [this, grid](int col, int row, const QString &before, const QString &after) {
                 recordEdit(grid, col, row, before, after);
             });
+    if (grid->editingEnabled())
+        grid->setEditorPasteHandler([this, grid] { pasteIntoEditor(grid); });
 }
 
 // Line edits keep their own Ctrl+Z and Ctrl+Y: they take these keys before shortcuts.
@@ -260,42 +262,96 @@ void SystemExchange::pasteClipboard(TStringGrid *grid)
         paste(grid, QString()); // says why, without asking the clipboard
         return;
     }
-    const ClipboardText clipboard = ReadClipboardText();
+    if (const std::optional<QString> text = clipboardText())
+        paste(grid, *text);
+}
+
+// A cell holds one number: a block of cells (a tab or a line break in the
+// text) goes into the tables at the editor's cell as if no editor were open,
+// the editor closed on the text its cell had before. Anything else is the
+// editor's own to paste.
+void SystemExchange::pasteIntoEditor(TStringGrid *grid)
+{
+    const std::optional<QString> text = clipboardText();
+    if (!text)
+        return;
+    if (text->contains(u'\t') || text->contains(u'\n') || text->contains(u'\r')) {
+        grid->cancelEditing();
+        grid->setCurrentCell(grid->col(), grid->row());
+        paste(grid, *text);
+        return;
+    }
+    if (QLineEdit *editor = grid->editor(); !text->isEmpty() || editor->hasSelectedText())
+        editor->insert(*text);
+}
+
+// The clipboard's text, or none when it cannot be had; the reason is shown then.
+std::optional<QString> SystemExchange::clipboardText()
+{
+    ClipboardText clipboard = ReadClipboardText();
     switch (clipboard.outcome) {
     case ClipboardText::NoAnswer:
         problem(QStringLiteral("Программа, владеющая буфером обмена, не ответила; ничего не вставлено."));
-        return;
+        return std::nullopt;
     case ClipboardText::TooLarge:
         problem(QStringLiteral("Текст в буфере обмена слишком велик: СЛАУ занимает не больше 1 МиБ; ничего не "
                                "вставлено."));
-        return;
+        return std::nullopt;
     case ClipboardText::Text:
     case ClipboardText::NoText:
         break;
     }
-    paste(grid, clipboard.text);
+    return std::move(clipboard.text);
 }
 
-void SystemExchange::copy(TStringGrid *grid)
+bool SystemExchange::copy(TStringGrid *grid, Digits digits)
 {
     if (const qint64 cells = grid->selectedCellCount(); cells > MaxCopiedCells) {
         status_.showWarning(QStringLiteral("Выделено слишком много ячеек для копирования: %1").arg(cells));
+        return false;
+    }
+    const QRect area = grid->selection();
+    CellRows rows = grid->cellTexts(area);
+    if (digits == Digits::Full && grid == controls_.x && fullSolution_) // X has one column
+        for (int row = area.top(); row <= area.bottom(); ++row)
+            rows[row - area.top()].first() = fullSolution_(row);
+    auto *data = new QMimeData;
+    data->setText(JoinCells(rows, false));
+    data->setHtml(HtmlTable(rows));
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+void SystemExchange::cut(TStringGrid *grid)
+{
+    if (!grid->editingEnabled()) {
+        status_.showWarning(QStringLiteral("Из таблицы X вырезать нельзя: её заполняет решение"));
         return;
     }
-    QGuiApplication::clipboard()->setText(JoinCells(grid->cellTexts(grid->selection()), false));
+    finishEditing();
+    if (!copy(grid))
+        return;
+    clearCells(grid, grid->selection(), QStringLiteral("Вырезание"));
+    status_.showMessage(QStringLiteral("Вырезано ячеек: %1").arg(grid->selectedCellCount()));
 }
 
 void SystemExchange::clear(TStringGrid *grid, const QRect &cells)
 {
     finishEditing();
+    if (const qsizetype cleared = clearCells(grid, cells, QStringLiteral("Очистка")))
+        status_.showMessage(QStringLiteral("Очищено ячеек: %1").arg(cleared));
+}
+
+// The texts in the cells emptied, as one step to undo; how many there were.
+qsizetype SystemExchange::clearCells(TStringGrid *grid, const QRect &cells, const QString &step)
+{
     QList<TextsCommand::Change> changes;
     for (const QPoint &cell : grid->filledCells(cells))
         changes.append({grid, cell.x(), cell.y(), grid->cell(cell.x(), cell.y()), QString()});
     const qsizetype cleared = changes.size();
-    if (cleared == 0)
-        return;
-    undoStack_.push(new TextsCommand(order_, QStringLiteral("Очистка"), std::move(changes)));
-    status_.showMessage(QStringLiteral("Очищено ячеек: %1").arg(cleared));
+    if (cleared > 0)
+        undoStack_.push(new TextsCommand(order_, step, std::move(changes)));
+    return cleared;
 }
 
 bool SystemExchange::openFile(const QString &path)

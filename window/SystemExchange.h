@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class StatusLine;
 class TStringGrid;
@@ -47,9 +48,16 @@ public:
     void clear(TStringGrid *grid, const QRect &cells);
     // The order has changed by the window's own button: one step to undo.
     void recordOrderChange(const OrderChange &change);
-    // The selection's texts, rows of tab-separated cells, onto the clipboard;
-    // refused with a warning past MaxCopiedCells.
-    void copy(TStringGrid *grid);
+    // The selection's texts onto the clipboard, as rows of tab-separated
+    // cells and as an HTML table; refused with a warning past MaxCopiedCells.
+    // In full, X's values go with the 21 digits that name each exactly.
+    enum class Digits { AsShown, Full };
+    bool copy(TStringGrid *grid, Digits digits = Digits::AsShown);
+    // Copies, then clears what was copied, as one step to undo. X is the
+    // solve's: nothing is cut from it, and nothing copied.
+    void cut(TStringGrid *grid);
+    // X's value in row i to 21 digits, or the cell's text where it shows no value.
+    void setFullSolution(std::function<QString(int row)> fullText) { fullSolution_ = std::move(fullText); }
 
     static constexpr qint64 MaxCopiedCells = 1 << 22;
     bool openFile(const QString &path);
@@ -74,11 +82,14 @@ private:
     };
 
     void bindGrid(TStringGrid *grid);
+    void pasteIntoEditor(TStringGrid *grid);
+    std::optional<QString> clipboardText();
     void addShortcuts();
     void recordEdit(TStringGrid *grid, int col, int row, const QString &before, const QString &after);
     Landing land(TStringGrid *target, QPoint topLeft, int order, const Cells &cells) const;
     int wholeSystemOrder(TStringGrid *target, const Cells &cells) const;
     void push(const QString &text, Landing landing, TStringGrid *target, int order);
+    qsizetype clearCells(TStringGrid *grid, const QRect &cells, const QString &step);
     void finishEditing();
     bool closeAllowed();
     bool openDropped(QEvent *event);
@@ -91,4 +102,5 @@ private:
     std::unique_ptr<SystemDialogs> dialogs_;
     QUndoStack undoStack_;
     QString fileName_;
+    std::function<QString(int row)> fullSolution_;
 };

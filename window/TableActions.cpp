@@ -11,8 +11,13 @@
 TableActions::TableActions(QWidget &window, SystemExchange &exchange, std::initializer_list<TStringGrid *> tables)
     : QObject(&window), exchange_(exchange), tables_(tables), menu_(new QMenu(&window))
 {
+    cut_ = addAction(QStringLiteral("Вырезать"), QKeySequence::keyBindings(QKeySequence::Cut),
+                     [this](TStringGrid *table) { exchange_.cut(table); });
     copy_ = addAction(QStringLiteral("Копировать"), QKeySequence::keyBindings(QKeySequence::Copy),
                       [this](TStringGrid *table) { exchange_.copy(table); });
+    copyFull_ = addAction(QStringLiteral("Копировать с полной точностью"), {}, [this](TStringGrid *table) {
+        exchange_.copy(table, SystemExchange::Digits::Full);
+    });
     paste_ = addAction(QStringLiteral("Вставить"), QKeySequence::keyBindings(QKeySequence::Paste),
                        [this](TStringGrid *table) { exchange_.pasteClipboard(table); });
     clear_ = addAction(QStringLiteral("Очистить"), {QKeySequence(Qt::Key_Delete)}, [this](TStringGrid *table) {
@@ -23,7 +28,7 @@ TableActions::TableActions(QWidget &window, SystemExchange &exchange, std::initi
     selectAll_ = addAction(QStringLiteral("Выделить всё"), QKeySequence::keyBindings(QKeySequence::SelectAll),
                            [](TStringGrid *table) { table->selectAll(); });
     for (TStringGrid *table : tables_) {
-        table->addActions({copy_, paste_, clear_, selectAll_});
+        table->addActions({cut_, copy_, copyFull_, paste_, clear_, selectAll_});
         connect(table, &TStringGrid::contextMenuRequested, this,
                 [this, table](const QPoint &globalPos) { showMenu(table, globalPos); });
     }
@@ -37,7 +42,7 @@ QAction *TableActions::addAction(const QString &text, const QList<QKeySequence> 
     auto *action = new QAction(text, this);
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WidgetShortcut);
-    action->setShortcutVisibleInContextMenu(false);
+    action->setShortcutVisibleInContextMenu(true);
     connect(action, &QAction::triggered, this, [this, run] {
         if (TStringGrid *table = target())
             run(table);
@@ -70,6 +75,7 @@ void TableActions::showMenu(TStringGrid *table, const QPoint &globalPos)
 void TableActions::addTableAction(TStringGrid *table, QAction *action)
 {
     tableActions_.append({table, menu_->addSeparator()});
+    action->setShortcutVisibleInContextMenu(true); // as every item of the menu shows its key
     menu_->addAction(action);
     tableActions_.append({table, action});
 }
@@ -78,7 +84,10 @@ void TableActions::offerFor(TStringGrid *table)
 {
     for (const auto &[owner, action] : std::as_const(tableActions_))
         action->setVisible(owner == table);
-    copy_->setEnabled(table->selectedCellCount() <= SystemExchange::MaxCopiedCells);
+    const bool copies = table->selectedCellCount() <= SystemExchange::MaxCopiedCells;
+    cut_->setEnabled(copies && table->editingEnabled());
+    copy_->setEnabled(copies);
+    copyFull_->setEnabled(copies);
     paste_->setEnabled(table->editingEnabled() && ClipboardMayHoldText());
     clear_->setEnabled(table->editingEnabled() && !table->filledCells(table->selection()).isEmpty());
     selectAll_->setEnabled(true);
@@ -86,7 +95,7 @@ void TableActions::offerFor(TStringGrid *table)
 
 void TableActions::enableAll()
 {
-    for (QAction *action : {copy_, paste_, clear_, selectAll_})
+    for (QAction *action : {cut_, copy_, copyFull_, paste_, clear_, selectAll_})
         action->setEnabled(true);
     // A hidden action takes no keys either: the window's own are shown again.
     for (const auto &entry : std::as_const(tableActions_))

@@ -15,18 +15,20 @@ class QWidget;
 class SystemExchange;
 class TStringGrid;
 
-// Copy, Paste, Clear and Select all for the window's tables: one action each,
-// answering its keys while a table has the focus (inside an open cell editor
-// the keys are the editor's own), and listed in the menu a right click on a
-// table opens. They act on the table with the focus, or on the one whose
-// menu is open.
+// Cut, Copy, Copy in full, Paste, Clear and Select all for the window's
+// tables: one action each, answering its keys while a table has the focus
+// (inside an open cell editor the keys are the editor's own), and listed with
+// its keys in the menu a right click on a table opens. They act on the table
+// with the focus, or on the one whose menu is open.
 class TableActions : public QObject {
     Q_OBJECT
 
 public:
     TableActions(QWidget &window, SystemExchange &exchange, std::initializer_list<TStringGrid *> tables);
 
+    QAction *cutAction() const { return cut_; }
     QAction *copyAction() const { return copy_; }
+    QAction *copyFullAction() const { return copyFull_; }
     QAction *pasteAction() const { return paste_; }
     QAction *clearAction() const { return clear_; }
     QAction *selectAllAction() const { return selectAll_; }
@@ -48,7 +50,9 @@ private:
     SystemExchange &exchange_;
     QList<TStringGrid *> tables_;
     QMenu *menu_;
+    QAction *cut_;
     QAction *copy_;
+    QAction *copyFull_;
     QAction *paste_;
     QAction *clear_;
     QAction *selectAll_;

@@ -123,13 +123,16 @@ TForm1::TForm1(std::optional<int> density, QWidget *parent) : TForm(parent)
         {Label1, {16, 16, 182, 29}, Placement::FitsText},
         {Edit1, {16, 48, 89, 37}, Placement::HeightFollowsFont},
         {Button1, {216, 16, 353, 81}},
-        {Button2, {120, 480, 217, 41}},
-        {BitBtn1, {376, 480, 233, 41}},
-        {StringGrid1, {8, 120, 441, 337}, Placement::Stored, MatrixGrid.cell()},
-        {StringGrid2, {472, 120, 89, 338}, Placement::Stored, VectorGrid.cell()},
-        {StringGrid3, {576, 120, 161, 344}, Placement::Stored, SolutionGrid.cell()},
-        {statusLine_, {8, 528, 729, 29}}, // below the buttons, as wide as the tables
-        {Button3, {584, 16, 209, 81}},    // right of Button1, above X: free in the stored layout
+        {Button2, {120, 480, 217, 41}, Placement::Stored, {}, MovesDown},
+        {BitBtn1, {376, 480, 233, 41}, Placement::Stored, {}, MovesDown},
+        // A takes the extra width, B and X move right beside it; all three take the extra height.
+        {StringGrid1, {8, 120, 441, 337}, Placement::Stored, MatrixGrid.cell(), TakesWidth | TakesHeight},
+        {StringGrid2, {472, 120, 89, 338}, Placement::Stored, VectorGrid.cell(), MovesRight | TakesHeight},
+        {StringGrid3, {576, 120, 161, 344}, Placement::Stored, SolutionGrid.cell(), MovesRight | TakesHeight},
+        // below the buttons, as wide as the tables
+        {statusLine_, {8, 528, 729, 29}, Placement::Stored, {}, MovesDown},
+        // right of Button1, above X: free in the stored layout; it moves with X
+        {Button3, {584, 16, 209, 81}, Placement::Stored, {}, MovesRight},
     };
     if (density)
         placeControls(layout, *density);
@@ -177,10 +180,19 @@ void TForm1::bindEvents()
 {
     connect(Button1, &TButton::clicked, this, [this] { Application->dispatch([this] { Button1Click(); }); });
     connect(Button2, &TButton::clicked, this, [this] { Application->dispatch([this] { Button2Click(); }); });
+    // F9 and Ctrl+Enter press «Решить СЛАУ» wherever the focus is, an open
+    // cell editor included: line edits leave these keys to shortcuts.
+    auto *solve = new QAction(Button2->text(), this);
+    solve->setShortcuts({QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                         QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    solve->setShortcutContext(Qt::WindowShortcut);
+    connect(solve, &QAction::triggered, Button2, &TButton::click);
+    addAction(solve);
     for (TStringGrid *grid : {StringGrid1, StringGrid2, StringGrid3})
         connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
     StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
     exchange_ = new SystemExchange(*this, {StringGrid1, StringGrid2, StringGrid3, Edit1}, *this, *statusLine_);
+    exchange_->setFullSolution([this](int row) { return fullSolutionText(row); });
     tableActions_ = new TableActions(*this, *exchange_, {StringGrid1, StringGrid2, StringGrid3});
 
     // Ctrl+H: no key of the window, its tables or their editor has it.
@@ -193,11 +205,13 @@ void TForm1::bindEvents()
     connect(Button3, &TButton::clicked, stepsAction_, &QAction::trigger);
 
     connect(StringGrid1, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
+        statusLine_->forgetAction();
         solvedTexts_.aChanged(row, col, text);
         lastSolveTexts_.aChanged(row, col, text);
         updateStaleness();
     });
     connect(StringGrid2, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
+        statusLine_->forgetAction();
         if (col == 0) {
             solvedTexts_.bChanged(row, text);
             lastSolveTexts_.bChanged(row, text);
@@ -224,6 +238,13 @@ QString TForm1::solutionToolTip(int col, int row) const
     if (col != 0 || row < 1 || row > MaxOrder || !shown_[row])
         return {};
     return QString::fromStdU16String(FullText(shownX_[row], FormatSettings::DecimalSeparator()));
+}
+
+// What a copy of X in full takes: the value, or the text where there is none.
+QString TForm1::fullSolutionText(int row) const
+{
+    const QString full = solutionToolTip(0, row);
+    return full.isEmpty() ? StringGrid3->cell(0, row) : full;
 }
 
 // X drawn greyed while it answers texts no longer on screen, and described
@@ -265,12 +286,10 @@ void TForm1::showStale(bool stale)
     StringGrid3->setPalette(colours);
 }
 
+// It stays while X answers the tables.
 void TForm1::showCheck()
 {
-    if (checkWarning_)
-        statusLine_->showWarning(checkText_);
-    else
-        statusLine_->showMessage(checkText_);
+    statusLine_->showLasting(checkText_, checkWarning_);
 }
 
 // X, if there is one, no longer answers the tables; the line says where the solve stopped.
@@ -294,6 +313,8 @@ QString TForm1::orderText() const
 
 void TForm1::applyOrder(int order, const std::optional<QString> &text)
 {
+    if (order != Order)
+        statusLine_->forgetAction();
     Order = order;
     if (text)
         Edit1->setText(*text);
@@ -313,11 +334,15 @@ void TForm1::FormCreate()
     StringGrid3->setCell(0, 0, QStringLiteral("        X"));
 }
 
-// A new order is one step to undo; the same order again is none.
+// A new order is one step to undo; the same order again is none. An order
+// the solve cannot take is refused here, before anything changes: tables of
+// no data cells, or of more than the storage holds, are of no use.
 void TForm1::Button1Click()
 {
     const int before = Order;
     const int order = OrderFromText(TextOf(Edit1->text()));
+    if (order < 1 || order > MaxOrder)
+        throw Exception(OrderRefusalText());
     applyOrder(order, std::nullopt);
     if (order != before)
         exchange_->recordOrderChange(
@@ -343,8 +368,8 @@ void TForm1::Button2Click()
 
     if (const std::optional<SolveFailure> &failure = lastSolve_.failure) {
         solveFailed(StatusText(status.text));
-        // The box as the failure came, or, for an order the tables may show
-        // but the storage cannot hold, the window's own refusal.
+        // The box as the failure came, or, for an order the storage cannot
+        // hold (which «Изменить порядок» lets in no more), the window's own refusal.
         if (failure->raised)
             std::rethrow_exception(failure->raised);
         throw Exception(status.text);

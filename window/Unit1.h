@@ -74,6 +74,7 @@ private:
     void bindEvents();
     void alignRows(const TStringGrid *scrolled, int topRow);
     QString solutionToolTip(int col, int row) const;
+    QString fullSolutionText(int row) const;
     void solveFailed(const QString &where);
     void showCheck();
     void updateStaleness();

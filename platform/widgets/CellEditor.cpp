@@ -93,9 +93,13 @@ bool CellEditor::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-// The keys that leave the cell are the grid's.
+// The keys that leave the cell are the grid's, and so is paste when it is given a handler.
 bool CellEditor::key(const QKeyEvent &event)
 {
+    if (paste_ && event.matches(QKeySequence::Paste)) {
+        paste_();
+        return true;
+    }
     switch (event.key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:

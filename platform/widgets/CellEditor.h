@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
@@ -38,6 +40,9 @@ public:
     // Over the cell, or out of sight when the cell is scrolled away (null).
     void place(const QRect &cell, const QSize &cellSize);
 
+    // Runs in place of the line edit's own paste on the paste keys, when set.
+    void setPasteHandler(std::function<void()> paste) { paste_ = std::move(paste); }
+
 signals:
     void textChanged(const QString &text);
     void moveKey(const QKeyEvent &event);
@@ -58,4 +63,5 @@ private:
     int col_ = -1;
     int row_ = -1;
     QString before_;
+    std::function<void()> paste_;
 };

@@ -4,6 +4,8 @@
 #include "Scaling.h"
 #include "StringGrid.h"
 
+#include <algorithm>
+
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
@@ -73,6 +75,7 @@ void TForm::placeControls(std::span<const Placement> layout, int density)
     textHeight_ = metrics.height();
 
     QRect extent;
+    placed_.clear();
     for (const Placement &p : layout) {
         QRect bounds = Scaling::ScaleBounds(p.bounds, textHeight_, layoutTextHeight_);
         if (p.sizing == Placement::HeightFollowsFont)
@@ -85,10 +88,18 @@ void TForm::placeControls(std::span<const Placement> layout, int density)
             grid->setDefaultRowHeight(Scaling::ToDensity(p.cell.height(), density));
         }
         extent |= p.control->geometry();
+        placed_.push_back({p.control, p.control->geometry(), p.follows});
     }
-    client_->resize(extent.right() + 1, extent.bottom() + 1);
-    // The window grows with the text, so that the controls fit it as they do at the designed density.
-    outerSize_ = fittedSize_ = Scaling::ToDensity(storedGeometry_.size(), density);
+    extent_ = QSize(extent.right() + 1, extent.bottom() + 1);
+    client_->resize(extent_);
+    // The window grows with the text, so that the controls fit it as they do
+    // at the designed density, but stays on the screen: moved as far as
+    // needed, and no larger than the screen (the client area scrolls then).
+    const QRect outer(storedGeometry_.topLeft(), Scaling::ToDensity(storedGeometry_.size(), density));
+    const QRect placed = Scaling::KeptInside(outer, screen()->availableGeometry());
+    scaledSize_ = outer.size();
+    outerSize_ = fittedSize_ = placed.size();
+    move(placed.topLeft());
     resize(outerSize_);
 }
 
@@ -129,10 +140,40 @@ void TForm::settleOuterSize(QEvent *event)
     }
 }
 
+// Larger than its stored size, the window gives the extra room to the
+// controls that take it and moves those that follow an edge; never smaller
+// than stored, the controls stay where they were placed (the area scrolls).
+void TForm::followSize()
+{
+    if (placed_.empty())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize stored = scaledSize_ - frame;
+    const QSize room = scrollArea_->maximumViewportSize();
+    const int dx = std::max(0, room.width() - stored.width());
+    const int dy = std::max(0, room.height() - stored.height());
+    for (const Placed &p : placed_) {
+        QRect bounds = p.bounds;
+        if (p.follows & TakesWidth)
+            bounds.setWidth(bounds.width() + dx);
+        if (p.follows & TakesHeight)
+            bounds.setHeight(bounds.height() + dy);
+        bounds.translate(p.follows & MovesRight ? dx : 0, p.follows & MovesDown ? dy : 0);
+        if (p.control->geometry() != bounds)
+            p.control->setGeometry(bounds);
+    }
+    client_->resize(extent_ + QSize(dx, dy));
+}
+
 bool TForm::event(QEvent *event)
 {
     if (fitting_)
         settleOuterSize(event);
+    if (event->type() == QEvent::Resize) {
+        const bool handled = QWidget::event(event);
+        followSize();
+        return handled;
+    }
     switch (event->type()) {
     case QEvent::WindowActivate:
         if (!activated_) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <span>
+#include <vector>
 
 class QScrollArea;
 
@@ -15,11 +16,15 @@ class TForm : public QWidget {
 public:
     // Where a control stands at the designed density; for a grid, also the
     // width of its columns and the height of its rows.
+    // What it does when the window is larger than its stored size: nothing,
+    // or take the extra width or height, or move with the right or bottom edge.
+    enum Follows { Stays = 0, TakesWidth = 1, TakesHeight = 2, MovesRight = 4, MovesDown = 8 };
     struct Placement {
         QWidget *control;
         QRect bounds;
         enum Sizing { Stored, HeightFollowsFont, FitsText } sizing = Stored;
         QSize cell = {};
+        int follows = Stays;
     };
 
     explicit TForm(QWidget *parent = nullptr);
@@ -49,6 +54,7 @@ protected:
 
 private:
     void fitOuterSize();
+    void followSize();
     void settleOuterSize(QEvent *event);
 
     QScrollArea *scrollArea_;
@@ -62,4 +68,13 @@ private:
     int textHeight_ = 0;
     int density_ = 0;
     bool activated_ = false;
+    // The controls as placed at the stored size, and what each follows.
+    struct Placed {
+        QWidget *control;
+        QRect bounds;
+        int follows;
+    };
+    std::vector<Placed> placed_;
+    QSize extent_;     // the client area at the stored size
+    QSize scaledSize_; // the stored outer size at the screen's density
 };

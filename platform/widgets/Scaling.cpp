@@ -1,5 +1,7 @@
 #include "Scaling.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 namespace Scaling {
@@ -30,6 +32,14 @@ QRect ScaleBounds(const QRect &designed, int textHeight, int designedTextHeight)
     const int right = MulDiv(designed.left() + designed.width(), textHeight, designedTextHeight);
     const int bottom = MulDiv(designed.top() + designed.height(), textHeight, designedTextHeight);
     return QRect(left, top, right - left, bottom - top);
+}
+
+QRect KeptInside(const QRect &outer, const QRect &available)
+{
+    const QSize size = outer.size().boundedTo(available.size());
+    const int x = std::max(available.left(), std::min(outer.left(), available.left() + available.width() - size.width()));
+    const int y = std::max(available.top(), std::min(outer.top(), available.top() + available.height() - size.height()));
+    return QRect(QPoint(x, y), size);
 }
 
 } // namespace Scaling

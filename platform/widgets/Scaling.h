@@ -20,4 +20,9 @@ QSize ToDensity(const QSize &designed, int density);
 // Each edge scaled by textHeight / designedTextHeight and rounded on its own.
 QRect ScaleBounds(const QRect &designed, int textHeight, int designedTextHeight);
 
+// A window's outer bounds kept inside a screen's available area: moved up
+// and left (or down and right) only as far as needed, and cut to the area's
+// size only where it is larger.
+QRect KeptInside(const QRect &outer, const QRect &available);
+
 } // namespace Scaling

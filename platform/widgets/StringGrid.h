@@ -4,12 +4,15 @@
 #include "GridGeometry.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 
@@ -76,6 +79,10 @@ public:
     QLineEdit *editor() const { return editor_.lineEdit(); }
     // Closes an open editor, keeping its text.
     void finishEditing();
+    // Closes an open editor, the cell back to the text it had when the editor opened.
+    void cancelEditing();
+    // What the paste keys do in the open editor, in place of the line edit's own paste.
+    void setEditorPasteHandler(std::function<void()> paste) { editor_.setPasteHandler(std::move(paste)); }
 
     // What a screen reader calls the open editor, given its cell's place
     // among the data cells, both counted from 1; no name when none is set.
@@ -94,8 +101,16 @@ public:
 
     // The whole text a cell is drawn with: its own, or in an empty header its number.
     QString drawnText(int col, int row) const;
-    // That text elided with "…" when it does not fit the cell.
-    QString shownText(int col, int row) const;
+    // How that text is drawn: one that does not fit is drawn smaller, down to
+    // three quarters of the table's font, and only then elided with "…" (a
+    // number with an exponent keeps the exponent, cut in its digits; anything
+    // else is cut on the right).
+    struct ShownText {
+        QString text;
+        QFont font;
+    };
+    ShownText shownCell(int col, int row) const;
+    QString shownText(int col, int row) const { return shownCell(col, row).text; }
     // What hovering over a cell shows: its full text when that is elided,
     // then whatever the provider adds for the cell.
     QString cellToolTip(int col, int row) const;
@@ -107,7 +122,8 @@ signals:
     void cellEdited(int col, int row, const QString &before, const QString &after);
     // Whenever a cell's text changes, by any means: each keystroke in the editor included.
     void cellTextChanged(int col, int row, const QString &text);
-    // A right click or the menu key, with any editor closed: the owner decides what menu opens.
+    // A right click or the menu key, with any editor closed and the clicked
+    // cell current when it was outside the selection: the owner decides what menu opens.
     void contextMenuRequested(const QPoint &globalPos);
 
 protected:
@@ -173,4 +189,14 @@ private:
 
     bool headerNumbers_ = false;
     std::function<QString(int col, int row)> toolTipProvider_;
+
+    // The table's font in each smaller pixel size a text may be drawn in,
+    // largest first; made again when the font changes.
+    struct SmallerFont {
+        QFont font;
+        QFontMetrics metrics;
+    };
+    mutable QFont smallerOf_;
+    mutable std::vector<SmallerFont> smaller_;
+    const std::vector<SmallerFont> &smallerFonts() const;
 };

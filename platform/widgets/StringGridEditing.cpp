@@ -78,6 +78,15 @@ void TStringGrid::finishEditing()
         closeEditor(true);
 }
 
+// The text it opened on is written back first, so closing reports no edit.
+void TStringGrid::cancelEditing()
+{
+    if (!editor_.isOpen())
+        return;
+    setCell(editor_.col(), editor_.row(), editor_.openedOn());
+    closeEditor(true);
+}
+
 // Up, Down and the page keys leave the cell, and the editor with it.
 void TStringGrid::editorMoveKey(const QKeyEvent &event)
 {

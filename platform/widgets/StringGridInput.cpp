@@ -59,5 +59,12 @@ void TStringGrid::focusOutEvent(QFocusEvent *event)
 void TStringGrid::contextMenuEvent(QContextMenuEvent *event)
 {
     finishEditing();
+    // As in a spreadsheet: a right click outside the selection first makes
+    // its cell current, one inside it keeps the selection for the menu.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const GridCell pos = cellGeometry().cellAt(event->pos());
+        if (pos.col >= fixedCols_ && pos.row >= fixedRows_ && !isSelected(pos.col, pos.row))
+            moveTo(pos.col, pos.row, false);
+    }
     emit contextMenuRequested(event->globalPos());
 }

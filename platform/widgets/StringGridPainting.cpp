@@ -1,7 +1,9 @@
 #include "StringGrid.h"
 
+#include <QFontInfo>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
@@ -9,12 +11,37 @@
 #include <algorithm>
 
 // Drawing the cells on screen: headers raised, the selection highlighted,
-// the current cell framed, texts too long for their cell elided.
+// the current cell framed, texts too long for their cell drawn smaller or elided.
 
 namespace {
 
 // Between a cell's edges and its text.
 constexpr int TextMargin = 2;
+
+// A number in exponent form: its sign and digits, then its exponent.
+const QRegularExpression &NumberWithExponent()
+{
+    static const QRegularExpression number(QStringLiteral(R"(^([+-]?(?:\d+[.,]?\d*|[.,]\d+))([eE][+-]?\d+)$)"));
+    return number;
+}
+
+// A number's exponent tells its size: the digits before it are cut instead,
+// as long as one of them stays. Other texts lose their end.
+QString Elided(const QString &text, const QFontMetrics &metrics, int room)
+{
+    if (const QRegularExpressionMatch number = NumberWithExponent().match(text); number.hasMatch()) {
+        const QString exponent = number.captured(2);
+        QString digits =
+            metrics.elidedText(number.captured(1), Qt::ElideRight, room - metrics.horizontalAdvance(exponent));
+        // What stays ends in a digit, not in the separator ("9,…" reads as nine).
+        digits.chop(1);
+        while (!digits.isEmpty() && !digits.back().isDigit())
+            digits.chop(1);
+        if (!digits.isEmpty())
+            return digits + u'…' + exponent;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, room);
+}
 
 } // namespace
 
@@ -62,12 +89,15 @@ void TStringGrid::paintCell(QPainter &painter, int col, int row, const QRect &re
         painter.fillRect(rect, pal.color(QPalette::Base));
     }
 
-    const QString text = shownText(col, row);
-    if (!text.isEmpty()) {
+    const ShownText shown = shownCell(col, row);
+    if (!shown.text.isEmpty()) {
         painter.save();
         painter.setClipRect(rect);
         painter.setPen(pal.color(textRole));
-        painter.drawText(QPoint(rect.x() + TextMargin, rect.y() + TextMargin + painter.fontMetrics().ascent()), text);
+        // A smaller text stands on the same baseline as its neighbours.
+        const int baseline = rect.y() + TextMargin + painter.fontMetrics().ascent();
+        painter.setFont(shown.font);
+        painter.drawText(QPoint(rect.x() + TextMargin, baseline), shown.text);
         painter.restore();
     }
 
@@ -100,6 +130,21 @@ void TStringGrid::setHeaderNumbers(bool on)
     viewport()->update();
 }
 
+const std::vector<TStringGrid::SmallerFont> &TStringGrid::smallerFonts() const
+{
+    if (smaller_.empty() || smallerOf_ != font()) {
+        smallerOf_ = font();
+        smaller_.clear();
+        const int size = QFontInfo(smallerOf_).pixelSize();
+        for (int px = size - 1; px >= (3 * size + 3) / 4 && px > 0; --px) {
+            QFont smaller = smallerOf_;
+            smaller.setPixelSize(px);
+            smaller_.push_back({smaller, QFontMetrics(smaller)});
+        }
+    }
+    return smaller_;
+}
+
 QString TStringGrid::drawnText(int col, int row) const
 {
     const QString text = cell(col, row);
@@ -109,17 +154,43 @@ QString TStringGrid::drawnText(int col, int row) const
     return text;
 }
 
-QString TStringGrid::shownText(int col, int row) const
+TStringGrid::ShownText TStringGrid::shownCell(int col, int row) const
 {
     QString text = drawnText(col, row);
+    if (text.isEmpty())
+        return {text, font()};
     const int room = colWidth_ - 2 * TextMargin;
     // A cell shows no more characters than it has pixels; the rest need not be measured.
     qsizetype most = std::max(room, 0) + 1;
-    if (text.size() > most) {
+    if (text.size() <= most) {
+        const int width = fontMetrics().horizontalAdvance(text);
+        if (width <= room)
+            return {text, font()};
+        // The largest smaller size it fits in: widths go nearly as the size,
+        // so the search starts at the size that ratio gives.
+        const std::vector<SmallerFont> &sizes = smallerFonts();
+        const int full = QFontInfo(font()).pixelSize();
+        const auto fits = [&](std::size_t i) { return sizes[i].metrics.horizontalAdvance(text) <= room; };
+        if (!sizes.empty() && fits(sizes.size() - 1)) {
+            const int guess = full - 1 - int(qint64(full) * room / std::max(width, 1));
+            std::size_t i = std::size_t(std::clamp(guess, 0, int(sizes.size()) - 1));
+            if (fits(i)) {
+                while (i > 0 && fits(i - 1))
+                    --i;
+            } else {
+                while (!fits(i))
+                    ++i;
+            }
+            return {text, sizes[i].font};
+        }
+    } else {
         if (text.at(most - 1).isHighSurrogate())
             --most;
         text.truncate(most);
         text += u'…';
     }
-    return QFontMetrics(font()).elidedText(text, Qt::ElideRight, room);
+    const std::vector<SmallerFont> &sizes = smallerFonts();
+    if (sizes.empty())
+        return {Elided(text, fontMetrics(), room), font()};
+    return {Elided(text, sizes.back().metrics, room), sizes.back().font};
 }

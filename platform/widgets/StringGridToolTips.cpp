@@ -2,8 +2,12 @@
 
 #include "CutMiddle.h"
 
+#include <QGuiApplication>
 #include <QHelpEvent>
+#include <QScreen>
+#include <QStyle>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolTip>
 
 // What hovering over a cell shows.
@@ -12,6 +16,28 @@ namespace {
 
 // Longer texts are shortened in their middle for a tooltip.
 constexpr qsizetype ToolTipLength = 1000;
+
+// Each line of text broken into lines no wider than width in font: at blanks
+// where there are some, anywhere in a run of digits too long for one line.
+QString WrapToWidth(const QString &text, const QFont &font, int width)
+{
+    QStringList wrapped;
+    for (const QString &line : text.split(u'\n')) {
+        QTextLayout layout(line, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+            part.setLineWidth(width);
+            wrapped << line.mid(part.textStart(), part.textLength());
+        }
+        layout.endLayout();
+        if (line.isEmpty())
+            wrapped << QString();
+    }
+    return wrapped.join(u'\n');
+}
 
 } // namespace
 
@@ -47,9 +73,14 @@ bool TStringGrid::viewportEvent(QEvent *event)
         QToolTip::hideText();
         event->ignore();
     } else {
-        // Shown as typed: markup in a cell is text.
-        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpacePre), viewport(),
-                           view.cellRect(pos.col, pos.row));
+        // Shown as typed (markup in a cell is text), in lines that fit the
+        // screen beside the tooltip's frame and margins.
+        const QScreen *screen = QGuiApplication::screenAt(help->globalPos());
+        const int room = (screen ? screen : viewport()->screen())->availableGeometry().width()
+                         - 4 * (style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth) + 1);
+        QToolTip::showText(help->globalPos(),
+                           Qt::convertFromPlainText(WrapToWidth(tip, QToolTip::font(), room), Qt::WhiteSpacePre),
+                           viewport(), view.cellRect(pos.col, pos.row));
     }
     return true;
 }
