@@ -566,7 +566,14 @@ save_over_suggested() {
     wait_for 5 is_active "$dialog"
     xdotool key --clearmodifiers Return
     wait_for 10 two_named "Сохранить систему" || return 1
-    sleep 0.3
+    # The question is the other window of that name; a loaded machine may
+    # give it the focus late, and a key sent before would go to the dialog.
+    local w question=''
+    for w in $(xdotool search --onlyvisible --class '^Mereldant$' 2>/dev/null); do
+        [ "$w" != "$dialog" ] && [ "$(name_of "$w")" = "Сохранить систему" ] && question=$w
+    done
+    [ -n "$question" ] && wait_for 5 is_active "$question"
+    sleep 0.1
     xdotool key --clearmodifiers Cyrillic_de
 }
 unchanged() { cmp -s "$full_disk/good.tsv" "$scratch/good.orig"; }
