@@ -23,6 +23,7 @@
 namespace {
 
 constexpr char Usage[] = R"(Usage: mereldant-solve [--separator=C] [--full] [--] FILE
+       mereldant-solve [--separator=C] --exact [--] FILE
        mereldant-solve --help | --version
 
 Solves A·X = B of order n (1 to 30) by Gaussian elimination with partial
@@ -41,6 +42,9 @@ numbers); a refused cell is quoted whole.
                  when none is set)
   --full         each value with 21 significant digits, which read back to
                  the identical 80-bit value
+  --exact        X exactly, each unknown as a reduced fraction ("-7/3", an
+                 integer as "5"), one a line: the typed numbers are exact
+                 decimals and are solved as such, in rational arithmetic
   --help         this text
   --version      the version
   --             ends the options: what follows is FILE, even when it
@@ -48,7 +52,10 @@ numbers); a refused cell is quoted whole.
 
 Exit status: 0 with X_1 ... X_n on standard output, one a line; 1 when a cell
 is not a valid number or the solve fails, with the error box's text on
-standard error; 2 for a problem with the command line or the file, or when
+standard error, or, with --exact, when the system has no solution ("no
+solution: rank A = 2, rank [A|B] = 3") or infinitely many ("infinitely many
+solutions: rank 2 of 3"), or when its numbers are too long to solve exactly;
+2 for a problem with the command line or the file, or when
 standard output cannot be written.
 )";
 
@@ -57,6 +64,7 @@ struct Invocation {
     Action action = Solve;
     char16_t separator = 0; // 0: the locale's
     bool full = false;
+    bool exact = false;
     const char *file = nullptr;
 };
 
@@ -86,6 +94,8 @@ std::string Parse(int argc, char **argv, Invocation &call)
             return {};
         } else if (arg == "--full") {
             call.full = true;
+        } else if (arg == "--exact") {
+            call.exact = true;
         } else if (arg.starts_with("--separator")) {
             if (arg != "--separator=." && arg != "--separator=,")
                 return "the separator is given as --separator=. or --separator=, (not '" + std::string(arg) + "')";
@@ -204,11 +214,27 @@ int Print(const std::string &text)
     return 0;
 }
 
-int Solve(const CellRows &rows, char16_t separator, bool full)
+// The texts solved exactly. The extended solve reads them first, so that a
+// refused cell is refused in the same words.
+SolveReport ExactReport(const SystemTexts &texts, const SolveResult &result, char16_t separator)
+{
+    if (!result.reachedElimination())
+        return ReportOf(result, separator, false);
+    try {
+        return ExactReportOf(SolveExactly(ReadExactSystem(texts.order, texts.a, texts.b, separator)));
+    } catch (const ExactTooLarge &) {
+        return {{}, "the numbers are too long to solve exactly", 1};
+    }
+}
+
+int Solve(const CellRows &rows, const Invocation &call, char16_t separator)
 {
     TMatrix a;
     TVector b, x;
-    const SolveReport report = ReportOf(SolveSystem(TextsOfRows(rows), separator, {a, b, x}), separator, full);
+    const SystemTexts texts = TextsOfRows(rows);
+    const SolveResult result = SolveSystem(texts, separator, {a, b, x});
+    const SolveReport report =
+        call.exact ? ExactReport(texts, result, separator) : ReportOf(result, separator, call.full);
     if (!report.errLine.empty())
         PrintError(report.errLine);
     if (report.exitCode != 0)
@@ -237,5 +263,5 @@ int main(int argc, char *argv[])
     const SystemTextResult read = ReadSystem(call.file);
     if (const auto *problem = std::get_if<SystemTextProblem>(&read))
         return Refuse(Describe(*problem, NameOf(call.file)));
-    return Solve(std::get<CellRows>(read), separator, call.full);
+    return Solve(std::get<CellRows>(read), call, separator);
 }

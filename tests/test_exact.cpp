@@ -585,10 +585,12 @@ void TestExact::significantDigits_data()
     QTest::newRow("a tie goes away from zero") << "1" << "8" << 2 << "1.3E-1";
     QTest::newRow("a negative tie too") << "-1" << "8" << 2 << "-1.3E-1";
     QTest::newRow("just below a tie") << "124999" << "1000000" << 2 << "1.2E-1";
-    QTest::newRow("a carry into a new digit") << "995" << "1" << 2 << "1.0E3";
-    QTest::newRow("a power of ten exactly") << "1" << "1" + Zeros(20) << 2 << "1.0E-20";
-    QTest::newRow("just below a power of ten") << "1" + Zeros(19) + "0" << "1" + Zeros(19) + "1" << 3 << "1.00E0";
-    QTest::newRow("huge") << "3" + Zeros(5000) << "1" << 2 << "3.0E5000";
+    QTest::newRow("a carry into a new digit") << "995" << "1" << 2 << "1E3";
+    QTest::newRow("a power of ten exactly") << "1" << "1" + Zeros(20) << 2 << "1E-20";
+    QTest::newRow("just below a power of ten") << "1" + Zeros(19) + "0" << "1" + Zeros(19) + "1" << 3 << "1E0";
+    QTest::newRow("a zero inside is written") << "21" << "20" << 3 << "1.05E0";
+    QTest::newRow("only trailing zeros are left out") << "101" << "100" << 4 << "1.01E0";
+    QTest::newRow("huge") << "3" + Zeros(5000) << "1" << 2 << "3E5000";
     QTest::newRow("zero") << "0" << "1" << 2 << "0";
 }
 
@@ -619,7 +621,7 @@ void TestExact::trueError_data()
     QTest::newRow("an exact tie rounds away from zero")
         << QStringList{"1", "0"} << QList<long double>{1.125L, 0.0L} << false << "1.3E-1";
     QTest::newRow("the largest difference counts, not the first")
-        << QStringList{"4", "-2"} << QList<long double>{4.5L, -4.0L} << false << "5.0E-1";
+        << QStringList{"4", "-2"} << QList<long double>{4.5L, -4.0L} << false << "5E-1";
     QTest::newRow("zero solution, values not zero")
         << QStringList{"0", "0"} << QList<long double>{0.0L, 1e-30L} << true << "0";
     QTest::newRow("zero solution, zero values") << QStringList{"0"} << QList<long double>{-0.0L} << false << "0";
@@ -707,6 +709,7 @@ void TestExact::trueErrorOfTheExtendedSolve()
     std::snprintf(printed, sizeof printed, "%.1LE", relative); // d.dE-xx
     QString expected(printed);
     expected.replace(QRegularExpression("E([-+])0*(\\d)"), "E\\1\\2").replace("E+", "E");
+    expected.replace(".0E", "E"); // a trailing zero is not written
 
     const ExactError e = TrueError(s.x, values);
     QVERIFY(!e.infinite);

@@ -6,8 +6,12 @@
 #include "SolvedTexts.h"
 #include "biblio.h"
 
+#include <QStringList>
+
 #include <optional>
 
+class ExactCheck;
+struct ExactOutcome;
 class QLabel;
 class QLineEdit;
 class StatusLine;
@@ -56,6 +60,9 @@ public:
     // elimination, MatrixA and VectorB hold the values it was run on.
     const SolveResult &lastSolve() const { return lastSolve_; }
 
+    // The exact solve of the texts last solved, on its worker thread.
+    ExactCheck *exactCheck() const { return exact_; }
+
 private:
     void createControls();
     void bindEvents();
@@ -65,6 +72,11 @@ private:
     void showCheck();
     void updateStaleness();
     void showStale(bool stale);
+    void startExactCheck(const SystemTexts &texts, char16_t separator, bool withValues);
+    void exactLanded(const ExactOutcome &outcome);
+    void exactSlow();
+    void cancelExactCheck();
+    void showExactLine(const QString &text, bool warning);
 
     // The values whose texts the last solves wrote into StringGrid3, row by
     // row: a failed solve may leave VectorX half overwritten.
@@ -79,6 +91,15 @@ private:
     bool stale_ = false;
     QString checkText_;
     bool checkWarning_ = false;
+
+    // The line the exact check adds to, as the solve left it, and what it
+    // shows while the check runs; X's exact values once known, as fractions.
+    QString exactBase_;
+    bool exactBaseWarning_ = false;
+    QString exactPending_;
+    bool exactAfterSuccess_ = false;
+    QStringList exactX_;
+    ExactCheck *exact_ = nullptr;
 
     StatusLine *statusLine_ = nullptr;
     SystemExchange *exchange_ = nullptr;
