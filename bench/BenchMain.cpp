@@ -46,6 +46,7 @@ public:
             {"BM_OrderHugeAndBackAccessible", "BM_OrderHugeAndBack"},
             {"BM_ExactSolve/30", "BM_FlintSolve/30"},
             {"BM_ExactSolve/10", "BM_FlintSolve/10"},
+            {"BM_Order30To1AndBackAccessible", "BM_Order30To1AndBack"},
         };
         std::printf("\nRatios of median CPU times on %s:\n", CpuModel().c_str());
         for (const auto &[ours, reference] : pairs) {

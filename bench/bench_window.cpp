@@ -30,9 +30,13 @@ struct Window {
     // whatever it posted, then one repaint. Every new order is a step to
     // undo; the history is let go each round, so that the heap shows what
     // the tables keep.
-    void hugeAndBack()
+    void hugeAndBack() { changeOrders({"2147483646", "30"}); }
+    // The largest order a solve takes, down to the smallest and back.
+    void thirtyToOneAndBack() { changeOrders({"1", "30"}); }
+
+    void changeOrders(std::initializer_list<const char *> orders)
     {
-        for (const char *order : {"2147483646", "30"}) {
+        for (const char *order : orders) {
             setOrder(order);
             QApplication::processEvents();
             form.repaint();
@@ -123,6 +127,36 @@ void BM_OrderHugeAndBackAccessible(benchmark::State &state)
     state.counters["heap_growth_bytes"] = double(mallinfo2().uordblks) - double(heapBefore);
 }
 
+namespace {
+
+// Order 30 to 1 and back, each followed by one repaint, without a screen
+// reader listening and with one: the figures to hold against each other.
+void Order30To1AndBack(benchmark::State &state)
+{
+    Window w;
+    w.setOrder("30");
+    w.thirtyToOneAndBack();
+    for (auto _ : state)
+        w.thirtyToOneAndBack();
+}
+
+void BM_Order30To1AndBack(benchmark::State &state)
+{
+    BenchApplication();
+    Order30To1AndBack(state);
+}
+
+void BM_Order30To1AndBackAccessible(benchmark::State &state)
+{
+    BenchApplication();
+    AccessibilityClient client;
+    Order30To1AndBack(state);
+}
+
+} // namespace
+
 BENCHMARK(BM_Button2Click30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OrderHugeAndBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderHugeAndBackAccessible)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Order30To1AndBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Order30To1AndBackAccessible)->Unit(benchmark::kMillisecond);

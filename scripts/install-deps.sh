@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev libeigen3-dev libflint-dev
   xvfb xdotool x11-utils x11-apps openbox xclip
   dbus at-spi2-core python3-pyatspi
+  orca speech-dispatcher espeak-ng
   qt6-wayland
   desktop-file-utils appstream
   dpkg-dev lintian

@@ -1,13 +1,51 @@
 #include "StatusLine.h"
 
+#include "StatusLineAccessible.h"
+
+#include <QApplication>
 #include <QPainter>
 #include <QStyle>
+#include <QTimer>
+#include <QWindow> // the focus window's signal carries one
 
-StatusLine::StatusLine(QWidget *parent) : QLabel(parent)
+#include <utility>
+
+StatusLine::StatusLine(QWidget *parent) : QLabel(parent), announcer_(std::make_unique<Announcer>(this))
 {
+    StatusLineAccessible::installFactory();
     setTextFormat(Qt::PlainText); // file names and pasted texts are shown, never rendered
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
+}
+
+StatusLine::~StatusLine() = default;
+
+void StatusLine::announce(Urgency urgency)
+{
+    announce(urgency, message_);
+}
+
+void StatusLine::announce(Urgency urgency, const QString &words)
+{
+    (urgency == Urgency::Alert ? alert_ : polite_) = words;
+    if (sendQueued_)
+        return;
+    sendQueued_ = true;
+    QTimer::singleShot(0, this, &StatusLine::sendAnnouncements);
+}
+
+void StatusLine::sendAnnouncements()
+{
+    // A box that has opened but not yet taken the focus: once it has, the reader has moved on to it.
+    const QWidget *box = QApplication::activeModalWidget();
+    if (box && box->window() != window() && !box->isActiveWindow()) {
+        const auto later = [this] { QTimer::singleShot(0, this, &StatusLine::sendAnnouncements); };
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, later, Qt::SingleShotConnection);
+        return;
+    }
+    sendQueued_ = false;
+    announcer_->announce(std::exchange(alert_, QString()));
+    announcer_->announce(std::exchange(polite_, QString()));
 }
 
 QColor StatusLine::WarningColor()

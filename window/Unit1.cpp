@@ -77,12 +77,20 @@ std::u16string TextOf(const QString &text) { return text.toStdU16String(); }
 QString StatusText(const std::u16string &text) { return QString::fromStdU16String(text); }
 
 // What a screen reader calls the table, and its open cell editor: the
-// table's letter and the cell's place.
-void NameGrid(TStringGrid *grid, const QString &name, const QString &letter)
+// table's letter and the cell's place. An empty cell is described by its
+// place, so that moving onto it is not silence, and a value of a solution
+// that is out of date as such (the greyed X of the screen), while *stale.
+void NameGrid(TStringGrid *grid, const QString &name, const QString &letter, const bool *stale = nullptr)
 {
-    grid->setAccessibleName(name);
-    grid->setEditorNamer([letter](qint64 row, qint64 col) {
+    const auto place = [letter](qint64 row, qint64 col) {
         return QStringLiteral("%1, строка %2, столбец %3").arg(letter).arg(row).arg(col);
+    };
+    grid->setAccessibleName(name);
+    grid->setEditorNamer(place);
+    grid->setCellDescriber([place, stale](qint64 row, qint64 col, bool empty) {
+        if (empty)
+            return QStringLiteral("пусто, ") + place(row, col);
+        return stale && *stale ? QStringLiteral("устарело") : QString();
     });
 }
 
@@ -153,7 +161,7 @@ void TForm1::createControls()
     Label1->setBuddy(Edit1); // names the edit box for a screen reader; the caption has no '&'
     NameGrid(StringGrid1, QStringLiteral("Матрица A"), QStringLiteral("A"));
     NameGrid(StringGrid2, QStringLiteral("Вектор B"), QStringLiteral("B"));
-    NameGrid(StringGrid3, QStringLiteral("Решение X"), QStringLiteral("X"));
+    NameGrid(StringGrid3, QStringLiteral("Решение X"), QStringLiteral("X"), &stale_);
     statusLine_ = new StatusLine(client);
 
     QWidget *tabOrder[] = {Edit1, Button1, Button2, BitBtn1, StringGrid1, StringGrid2, StringGrid3};
@@ -210,8 +218,9 @@ QString TForm1::solutionToolTip(int col, int row) const
     return tip;
 }
 
-// X drawn greyed while it answers texts no longer on screen; the line says so
-// after whatever it tells next. Current again, X shows its check once more.
+// X drawn greyed while it answers texts no longer on screen, and described
+// so to a screen reader; the line says so after whatever it tells next.
+// Current again, X shows its check once more.
 void TForm1::updateStaleness()
 {
     const bool stale = solvedTexts_.isStale(Order);
@@ -219,6 +228,8 @@ void TForm1::updateStaleness()
         return;
     stale_ = stale;
     showStale(stale);
+    StringGrid3->setAccessibleDescription(stale ? QStringLiteral("Решение устарело") : QString());
+    StringGrid3->cellDescriptionsChanged();
     if (stale) {
         statusLine_->showMessage(QString());
         statusLine_->setNote(QStringLiteral("Решение устарело"));
@@ -258,6 +269,7 @@ void TForm1::solveFailed(const QString &where)
     solvedTexts_.markFailed();
     updateStaleness();
     statusLine_->showWarning(where);
+    statusLine_->announce(StatusLine::Urgency::Alert);
 }
 
 int TForm1::order() const
@@ -336,12 +348,12 @@ void TForm1::Button2Click()
         throw Exception(status.text);
     }
 
-    // The line first, so that X is what a screen reader hears last.
     checkText_ = StatusText(status.text);
     checkWarning_ = status.warning;
     solvedTexts_.record(Order, a, b);
     updateStaleness();
     showCheck();
+    statusLine_->announce(status.warning ? StatusLine::Urgency::Alert : StatusLine::Urgency::Polite);
 
     for (int i = 1; i <= Order; ++i) {
         StringGrid3->setCell(0, i, QString::fromStdU16String(lastSolve_.xTexts[i - 1]));
@@ -403,14 +415,17 @@ void TForm1::exactLanded(const ExactOutcome &outcome)
 {
     QString line = exactBase_;
     bool warning = exactBaseWarning_;
+    // What a screen reader has not yet heard: the solve's words went out with it.
+    QString words;
     if (!outcome.tooLarge) {
         const ExactSolution &solution = outcome.solution;
         if (solution.count != SolutionCount::One) {
-            line = QString::fromStdU16String(ExactCountText(solution));
+            line = words = QString::fromStdU16String(ExactCountText(solution));
             warning = true;
         } else if (outcome.error) {
-            line = Joined(exactBase_, exactBaseWarning_,
-                          ExactErrorText(*outcome.error, FormatSettings::DecimalSeparator()));
+            const std::u16string error = ExactErrorText(*outcome.error, FormatSettings::DecimalSeparator());
+            line = Joined(exactBase_, exactBaseWarning_, error);
+            words = QString::fromStdU16String(error);
         }
         if (exactAfterSuccess_ && solution.count == SolutionCount::One)
             for (const Fraction &x : solution.x)
@@ -425,8 +440,13 @@ void TForm1::exactLanded(const ExactOutcome &outcome)
     }
     exactBase_ = line;
     exactBaseWarning_ = warning;
-    if (lineIsOurs)
-        showExactLine(line, warning);
+    if (!lineIsOurs)
+        return;
+    showExactLine(line, warning);
+    // As the solve's own words: a verdict in red is an alert, an error a polite word.
+    if (!words.isEmpty())
+        statusLine_->announce(warning && line == words ? StatusLine::Urgency::Alert : StatusLine::Urgency::Polite,
+                              words);
 }
 
 void TForm1::showExactLine(const QString &text, bool warning)

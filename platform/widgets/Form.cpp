@@ -4,6 +4,7 @@
 #include "Scaling.h"
 #include "StringGrid.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -12,9 +13,25 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
+
+// A top-level form is a window to a screen reader, a frame with its title:
+// a plain widget would be a filler, whose title is not read, and in which
+// the reader looks for no status bar.
+QAccessibleInterface *CreateForForm(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("TForm"))
+        if (auto *form = qobject_cast<TForm *>(object); form && form->isWindow())
+            return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 TForm::TForm(QWidget *parent)
     : QWidget(parent), scrollArea_(new QScrollArea), client_(new QWidget)
 {
+    QAccessible::installFactory(CreateForForm);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrollArea_);

@@ -77,9 +77,29 @@ QString TStringGrid::cell(int col, int row) const
     return texts_.value(GridGeometry::key(col, row));
 }
 
+QString TStringGrid::cellDescription(int col, int row) const
+{
+    if (!cellDescriber_ || col < fixedCols_ || row < fixedRows_)
+        return {};
+    return cellDescriber_(qint64(row) - fixedRows_ + 1, qint64(col) - fixedCols_ + 1,
+                          !texts_.contains(GridGeometry::key(col, row)));
+}
+
+void TStringGrid::setCellDescriber(std::function<QString(qint64 row, qint64 col, bool empty)> describer)
+{
+    cellDescriber_ = std::move(describer);
+    cellDescriptionsChanged();
+}
+
+void TStringGrid::cellDescriptionsChanged()
+{
+    TStringGridAccessible::descriptionsChanged(this);
+}
+
 void TStringGrid::setCell(int col, int row, const QString &text)
 {
-    const bool changed = cell(col, row) != text;
+    const QString before = cell(col, row);
+    const bool changed = before != text;
     const quint64 key = GridGeometry::key(col, row);
     if (text.isEmpty())
         texts_.remove(key);
@@ -88,7 +108,7 @@ void TStringGrid::setCell(int col, int row, const QString &text)
     if (editor_.isOpen() && col == col_ && row == row_ && editor_.lineEdit()->text() != text)
         editor_.setText(text);
     updateCell(col, row);
-    TStringGridAccessible::cellTextChanged(this, col, row);
+    TStringGridAccessible::cellTextChanged(this, col, row, before.isEmpty() != text.isEmpty());
     if (changed)
         emit cellTextChanged(col, row, text);
 }

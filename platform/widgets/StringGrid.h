@@ -81,13 +81,20 @@ public:
     // among the data cells, both counted from 1; no name when none is set.
     QString editorName(qint64 row, qint64 col) const { return editorNamer_ ? editorNamer_(row, col) : QString(); }
     void setEditorNamer(std::function<QString(qint64 row, qint64 col)> namer) { editorNamer_ = std::move(namer); }
+    // What a screen reader hears of a data cell besides its text, given its
+    // place as above and whether it is empty; nothing when none is set.
+    QString cellDescription(int col, int row) const;
+    void setCellDescriber(std::function<QString(qint64 row, qint64 col, bool empty)> describer);
+    // The describer now says something else: screen readers are told.
+    void cellDescriptionsChanged();
 
     // Row and column numbers painted in empty fixed cells; their texts stay empty.
     bool headerNumbers() const { return headerNumbers_; }
     void setHeaderNumbers(bool on);
 
-    // The text a cell is drawn with: its own, or its number, elided with "…"
-    // when it does not fit the cell.
+    // The whole text a cell is drawn with: its own, or in an empty header its number.
+    QString drawnText(int col, int row) const;
+    // That text elided with "…" when it does not fit the cell.
     QString shownText(int col, int row) const;
     // What hovering over a cell shows: its full text when that is elided,
     // then whatever the provider adds for the cell.
@@ -162,6 +169,7 @@ private:
     bool pressedOnCurrent_ = false;
     bool updatingScrollBars_ = false;
     std::function<QString(qint64 row, qint64 col)> editorNamer_;
+    std::function<QString(qint64 row, qint64 col, bool empty)> cellDescriber_;
 
     bool headerNumbers_ = false;
     std::function<QString(int col, int row)> toolTipProvider_;

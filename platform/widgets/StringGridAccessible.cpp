@@ -102,12 +102,32 @@ void TStringGridAccessible::editorClosed(TStringGrid *grid)
         table->announceCurrent();
 }
 
-void TStringGridAccessible::cellTextChanged(TStringGrid *grid, int col, int row)
+void TStringGridAccessible::cellTextChanged(TStringGrid *grid, int col, int row, bool emptinessChanged)
 {
     if (col >= grid->colCount() || row >= grid->rowCount())
         return;
-    if (TStringGridAccessible *table = active(grid))
-        send(table->cell(col, row), QAccessible::NameChanged);
+    if (TStringGridAccessible *table = active(grid)) {
+        QAccessibleInterface *changed = table->cell(col, row);
+        send(changed, QAccessible::NameChanged);
+        // An empty cell is described by its place.
+        if (emptinessChanged && col >= grid->fixedCols() && row >= grid->fixedRows())
+            send(changed, QAccessible::DescriptionChanged);
+    }
+}
+
+// Only cells a client may hold are told; the others are made afresh when asked.
+void TStringGridAccessible::descriptionsChanged(TStringGrid *grid)
+{
+    TStringGridAccessible *table = active(grid);
+    if (!table)
+        return;
+    const auto cells = table->cells_;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        const GridCell cached = GridGeometry::cellOf(it.key());
+        if (cached.col >= grid->fixedCols() && cached.row >= grid->fixedRows())
+            if (QAccessibleInterface *iface = QAccessible::accessibleInterface(it->id))
+                send(iface, QAccessible::DescriptionChanged);
+    }
 }
 
 void TStringGridAccessible::shapeChanged(TStringGrid *grid)
@@ -264,14 +284,12 @@ int TStringGridAccessible::childCount() const
 
 int TStringGridAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    if (!child)
-        return -1;
-    QAccessibleTableCellInterface *cellIface = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
-    if (!cellIface || cellIface->table() != this)
+    const auto *own = dynamic_cast<const TStringGridCellAccessible *>(child);
+    if (!own || own->table() != this)
         return -1;
     const ShownCells shown(grid());
-    const qsizetype col = shown.cols.indexOf(cellIface->columnIndex());
-    const qsizetype row = shown.rows.indexOf(cellIface->rowIndex());
+    const qsizetype col = shown.cols.indexOf(own->gridCol());
+    const qsizetype row = shown.rows.indexOf(own->gridRow());
     if (col < 0 || row < 0)
         return -1;
     return int(row * shown.cols.size() + col);
@@ -298,10 +316,10 @@ void *TStringGridAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QAccessibleInterface *TStringGridAccessible::cellAt(int row, int column) const
 {
-    const TStringGrid *g = grid();
-    if (row < 0 || column < 0 || row >= g->rowCount() || column >= g->colCount())
+    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
         return nullptr;
-    return cell(column, row);
+    const TStringGrid *g = grid();
+    return cell(column + g->fixedCols(), row + g->fixedRows());
 }
 
 // The selection is a rectangle of data cells, as wide and high as the counts allow.
@@ -327,23 +345,30 @@ QList<QAccessibleInterface *> TStringGridAccessible::selectedCells() const
     return cells;
 }
 
+// A column's or row's description is what its header shows.
 QString TStringGridAccessible::columnDescription(int column) const
 {
     const TStringGrid *g = grid();
-    return g->fixedRows() > 0 && column >= 0 && column < g->colCount() ? g->cell(column, 0) : QString();
+    if (g->fixedRows() == 0 || column < 0 || column >= columnCount())
+        return {};
+    return TStringGridCellAccessible::headerLabel(g, column + g->fixedCols(), g->fixedRows() - 1);
 }
 
 QString TStringGridAccessible::rowDescription(int row) const
 {
     const TStringGrid *g = grid();
-    return g->fixedCols() > 0 && row >= 0 && row < g->rowCount() ? g->cell(0, row) : QString();
+    if (g->fixedCols() == 0 || row < 0 || row >= rowCount())
+        return {};
+    return TStringGridCellAccessible::headerLabel(g, g->fixedCols() - 1, row + g->fixedRows());
 }
 
+// A column is selected when the selection spans all its data cells; the selection holds no others.
 bool TStringGridAccessible::isColumnSelected(int column) const
 {
     const TStringGrid *g = grid();
     const QRect selection = g->selection();
-    return column >= selection.left() && column <= selection.right() && selection.top() == g->fixedRows()
+    const qint64 col = qint64(column) + g->fixedCols();
+    return col >= selection.left() && col <= selection.right() && selection.top() == g->fixedRows()
            && selection.bottom() == g->rowCount() - 1;
 }
 
@@ -351,20 +376,24 @@ bool TStringGridAccessible::isRowSelected(int row) const
 {
     const TStringGrid *g = grid();
     const QRect selection = g->selection();
-    return row >= selection.top() && row <= selection.bottom() && selection.left() == g->fixedCols()
+    const qint64 gridRow = qint64(row) + g->fixedRows();
+    return gridRow >= selection.top() && gridRow <= selection.bottom() && selection.left() == g->fixedCols()
            && selection.right() == g->colCount() - 1;
 }
 
 int TStringGridAccessible::selectedColumnCount() const
 {
     const QRect selection = grid()->selection();
-    return isColumnSelected(selection.left()) ? int(qint64(selection.right()) - selection.left() + 1) : 0;
+    return isColumnSelected(selection.left() - grid()->fixedCols())
+               ? int(qint64(selection.right()) - selection.left() + 1)
+               : 0;
 }
 
 int TStringGridAccessible::selectedRowCount() const
 {
     const QRect selection = grid()->selection();
-    return isRowSelected(selection.top()) ? int(qint64(selection.bottom()) - selection.top() + 1) : 0;
+    return isRowSelected(selection.top() - grid()->fixedRows()) ? int(qint64(selection.bottom()) - selection.top() + 1)
+                                                                : 0;
 }
 
 QList<int> TStringGridAccessible::selectedColumns() const
@@ -372,7 +401,7 @@ QList<int> TStringGridAccessible::selectedColumns() const
     QList<int> columns;
     if (selectedColumnCount() > MaxListed)
         return columns;
-    for (int i = 0, first = grid()->selection().left(); i < selectedColumnCount(); ++i)
+    for (int i = 0, first = grid()->selection().left() - grid()->fixedCols(); i < selectedColumnCount(); ++i)
         columns.append(first + i);
     return columns;
 }
@@ -382,17 +411,17 @@ QList<int> TStringGridAccessible::selectedRows() const
     QList<int> rows;
     if (selectedRowCount() > MaxListed)
         return rows;
-    for (int i = 0, first = grid()->selection().top(); i < selectedRowCount(); ++i)
+    for (int i = 0, first = grid()->selection().top() - grid()->fixedRows(); i < selectedRowCount(); ++i)
         rows.append(first + i);
     return rows;
 }
 
 int TStringGridAccessible::columnCount() const
 {
-    return grid()->colCount();
+    return grid()->colCount() - grid()->fixedCols();
 }
 
 int TStringGridAccessible::rowCount() const
 {
-    return grid()->rowCount();
+    return grid()->rowCount() - grid()->fixedRows();
 }

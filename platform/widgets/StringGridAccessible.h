@@ -7,10 +7,11 @@
 
 class TStringGrid;
 
-// What a screen reader sees of a TStringGrid: a table whose rows and columns
-// are the grid's counts, the fixed ones as headers. Cells are made on demand
-// and only those on screen are listed as children, so the counts may reach
-// INT_MAX at no cost.
+// What a screen reader sees of a TStringGrid: a table of the grid's data
+// cells, counted from 0 past the fixed rows and columns, which are its
+// column and row headers, each named with what it shows. Cells, headers
+// included, are made on demand and only those on screen are listed as
+// children, so the counts may reach INT_MAX at no cost.
 class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit TStringGridAccessible(TStringGrid *grid);
@@ -23,10 +24,12 @@ public:
     static void focusEntered(TStringGrid *grid);
     static void editorOpened(TStringGrid *grid);
     static void editorClosed(TStringGrid *grid);
-    static void cellTextChanged(TStringGrid *grid, int col, int row);
+    static void cellTextChanged(TStringGrid *grid, int col, int row, bool emptinessChanged);
+    static void descriptionsChanged(TStringGrid *grid);
     static void shapeChanged(TStringGrid *grid);
 
     TStringGrid *grid() const;
+    // Cells by the grid's own columns and rows, fixed ones included.
     QRect cellScreenRect(int col, int row) const;
     bool isCellSelected(int col, int row) const;
     QAccessibleInterface *cell(int col, int row) const;

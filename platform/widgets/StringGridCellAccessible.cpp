@@ -26,10 +26,17 @@ QAccessibleInterface *TStringGridCellAccessible::parent() const
     return table_;
 }
 
-QString TStringGridCellAccessible::cellText() const
+QString TStringGridCellAccessible::headerLabel(const TStringGrid *grid, int col, int row)
+{
+    return grid->drawnText(col, row).trimmed();
+}
+
+QString TStringGridCellAccessible::shownText() const
 {
     const TStringGrid *grid = table_->grid();
-    return grid ? grid->cell(col_, row_) : QString();
+    if (!grid)
+        return {};
+    return isFixed() ? headerLabel(grid, col_, row_) : grid->cell(col_, row_);
 }
 
 bool TStringGridCellAccessible::isFixed() const
@@ -40,7 +47,11 @@ bool TStringGridCellAccessible::isFixed() const
 
 QString TStringGridCellAccessible::text(QAccessible::Text type) const
 {
-    return type == QAccessible::Name ? cellText() : QString();
+    if (type == QAccessible::Name)
+        return shownText();
+    if (type == QAccessible::Description && !isFixed())
+        return table_->grid()->cellDescription(col_, row_);
+    return {};
 }
 
 QRect TStringGridCellAccessible::rect() const
@@ -79,7 +90,7 @@ QAccessible::State TStringGridCellAccessible::state() const
 
 void *TStringGridCellAccessible::interface_cast(QAccessible::InterfaceType type)
 {
-    if (type == QAccessible::TableCellInterface)
+    if (type == QAccessible::TableCellInterface && !isFixed())
         return static_cast<QAccessibleTableCellInterface *>(this);
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface *>(this);
@@ -91,12 +102,24 @@ bool TStringGridCellAccessible::isSelected() const
     return !isFixed() && table_->isCellSelected(col_, row_);
 }
 
+int TStringGridCellAccessible::columnIndex() const
+{
+    const TStringGrid *grid = table_->grid();
+    return grid ? col_ - grid->fixedCols() : -1;
+}
+
+int TStringGridCellAccessible::rowIndex() const
+{
+    const TStringGrid *grid = table_->grid();
+    return grid ? row_ - grid->fixedRows() : -1;
+}
+
 QList<QAccessibleInterface *> TStringGridCellAccessible::columnHeaderCells() const
 {
     QList<QAccessibleInterface *> headers;
-    const TStringGrid *grid = table_->grid();
-    if (!grid || row_ < grid->fixedRows())
+    if (isFixed())
         return headers;
+    const TStringGrid *grid = table_->grid();
     for (int row = 0; row < std::min(grid->fixedRows(), MaxHeaders); ++row)
         headers.append(table_->cell(col_, row));
     return headers;
@@ -105,9 +128,9 @@ QList<QAccessibleInterface *> TStringGridCellAccessible::columnHeaderCells() con
 QList<QAccessibleInterface *> TStringGridCellAccessible::rowHeaderCells() const
 {
     QList<QAccessibleInterface *> headers;
-    const TStringGrid *grid = table_->grid();
-    if (!grid || col_ < grid->fixedCols() || row_ < grid->fixedRows())
+    if (isFixed())
         return headers;
+    const TStringGrid *grid = table_->grid();
     for (int col = 0; col < std::min(grid->fixedCols(), MaxHeaders); ++col)
         headers.append(table_->cell(col, row_));
     return headers;
@@ -126,7 +149,7 @@ void TStringGridCellAccessible::selection(int, int *startOffset, int *endOffset)
 
 QString TStringGridCellAccessible::text(int startOffset, int endOffset) const
 {
-    const QString text = cellText();
+    const QString text = shownText();
     const int start = std::clamp(startOffset, 0, int(text.size()));
     const int end = endOffset < 0 ? int(text.size()) : std::clamp(endOffset, start, int(text.size()));
     return text.mid(start, end - start);
@@ -134,7 +157,7 @@ QString TStringGridCellAccessible::text(int startOffset, int endOffset) const
 
 int TStringGridCellAccessible::characterCount() const
 {
-    return int(cellText().size());
+    return int(shownText().size());
 }
 
 QString TStringGridCellAccessible::attributes(int, int *startOffset, int *endOffset) const

@@ -2,16 +2,24 @@
 
 #include <QAccessibleInterface>
 
+class TStringGrid;
 class TStringGridAccessible;
 
-// One cell of a grid's accessible table, with its text as its name and
-// through the text interface. It holds no text of its own, so it stays
-// right however the grid changes while it lives.
+// One cell of a grid's accessible table, fixed or not. A data cell has its
+// text as its name and through the text interface, and its place in the
+// table among the data cells; a fixed cell is a column or row header named
+// with what it shows. It holds no text of its own, so it stays right
+// however the grid changes while it lives.
 class TStringGridCellAccessible : public QAccessibleInterface,
                                   public QAccessibleTableCellInterface,
                                   public QAccessibleTextInterface {
 public:
     TStringGridCellAccessible(TStringGridAccessible *table, int col, int row);
+
+    int gridCol() const { return col_; }
+    int gridRow() const { return row_; }
+    // What a header shows, whole and without the blanks around it: its text, or its number.
+    static QString headerLabel(const TStringGrid *grid, int col, int row);
 
     // QAccessibleInterface
     bool isValid() const override;
@@ -29,12 +37,12 @@ public:
     QAccessible::State state() const override;
     void *interface_cast(QAccessible::InterfaceType type) override;
 
-    // QAccessibleTableCellInterface
+    // QAccessibleTableCellInterface, for data cells only: headers are no part of the table's grid.
     bool isSelected() const override;
     QList<QAccessibleInterface *> columnHeaderCells() const override;
     QList<QAccessibleInterface *> rowHeaderCells() const override;
-    int columnIndex() const override { return col_; }
-    int rowIndex() const override { return row_; }
+    int columnIndex() const override;
+    int rowIndex() const override;
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override;
@@ -58,7 +66,8 @@ public:
     static constexpr int MaxHeaders = 16;
 
 private:
-    QString cellText() const;
+    // The name a screen reader reads: a data cell's text, a header's label.
+    QString shownText() const;
     bool isFixed() const;
 
     TStringGridAccessible *table_;

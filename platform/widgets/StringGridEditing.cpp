@@ -45,16 +45,19 @@ bool TStringGrid::takesTyping(const QKeyEvent *event) const
     return editingEnabled_ && isTyping(event);
 }
 
+// The editor takes the focus before its text changes, as item views do: a
+// screen reader hears it named on the very key that opens it, and the text
+// and caret events that follow come from what it already holds as focused.
 void TStringGrid::openEditor(const QString &text, bool selectAll)
 {
     scrollToCurrent();
     editor_.open(col_, row_, cell(col_, row_));
-    editor_.setText(text);
-    setCell(col_, row_, text);
-    editor_.selectText(selectAll);
     placeEditor();
     TStringGridAccessible::editorOpened(this);
     editor_.show();
+    editor_.setText(text);
+    setCell(col_, row_, text);
+    editor_.selectText(selectAll);
 }
 
 void TStringGrid::closeEditor(bool refocus)

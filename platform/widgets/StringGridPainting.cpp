@@ -100,12 +100,18 @@ void TStringGrid::setHeaderNumbers(bool on)
     viewport()->update();
 }
 
-QString TStringGrid::shownText(int col, int row) const
+QString TStringGrid::drawnText(int col, int row) const
 {
-    QString text = cell(col, row);
+    const QString text = cell(col, row);
     const bool fixed = col < fixedCols_ || row < fixedRows_;
     if (text.isEmpty() && fixed && headerNumbers_ && (col >= fixedCols_ || row >= fixedRows_))
-        text = QString::number(col < fixedCols_ ? row : col);
+        return QString::number(col < fixedCols_ ? row : col);
+    return text;
+}
+
+QString TStringGrid::shownText(int col, int row) const
+{
+    QString text = drawnText(col, row);
     const int room = colWidth_ - 2 * TextMargin;
     // A cell shows no more characters than it has pixels; the rest need not be measured.
     qsizetype most = std::max(room, 0) + 1;
