@@ -5,7 +5,9 @@
 #include <thread>
 
 struct ExactCheck::Job {
+    std::uint64_t serial = 0;
     std::atomic<bool> cancel{false};
+    std::atomic<bool> ended{false};
     std::thread thread;
 };
 
@@ -28,7 +30,7 @@ ExactCheck::ExactCheck(QObject *parent) : QObject(parent)
     slowTimer_.setSingleShot(true);
     slowTimer_.setInterval(SlowMilliseconds);
     connect(&slowTimer_, &QTimer::timeout, this, [this] {
-        if (current_)
+        if (running_)
             emit slow();
     });
 }
@@ -44,8 +46,10 @@ ExactCheck::~ExactCheck()
 void ExactCheck::start(ExactSystem system, std::vector<long double> values)
 {
     cancel();
+    joinEnded();
     Job *job = jobs_.emplace_back(std::make_unique<Job>()).get();
-    current_ = job;
+    job->serial = ++serial_;
+    running_ = true;
     job->thread = std::thread([this, job, system = std::move(system), values = std::move(values)] {
         std::optional<ExactOutcome> outcome;
         try {
@@ -58,31 +62,45 @@ void ExactCheck::start(ExactSystem system, std::vector<long double> values)
         // Handed to the window's thread, which joins this one; dropped
         // unread if this object is gone by then.
         QMetaObject::invokeMethod(
-            this, [this, job, outcome = std::move(outcome)] { finished(job, outcome); }, Qt::QueuedConnection);
+            this, [this, serial = job->serial, outcome = std::move(outcome)] { finished(serial, outcome); },
+            Qt::QueuedConnection);
+        job->ended = true;
     });
     slowTimer_.start();
 }
 
 void ExactCheck::cancel()
 {
-    if (current_)
-        current_->cancel = true;
-    current_ = nullptr;
+    if (running_)
+        jobs_.back()->cancel = true;
+    running_ = false;
     slowTimer_.stop();
 }
 
-void ExactCheck::finished(Job *job, const std::optional<ExactOutcome> &outcome)
+// Workers that have ended are joined at once, so that they never pile up
+// while the window's thread is busy with one solve after another.
+void ExactCheck::joinEnded()
 {
-    const bool current = job == current_;
+    for (auto it = jobs_.begin(); it != jobs_.end();)
+        if ((*it)->ended) {
+            (*it)->thread.join();
+            it = jobs_.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+void ExactCheck::finished(std::uint64_t serial, const std::optional<ExactOutcome> &outcome)
+{
     for (auto it = jobs_.begin(); it != jobs_.end(); ++it)
-        if (it->get() == job) {
-            (*it)->thread.join(); // it has posted this, its last act
+        if ((*it)->serial == serial) {
+            (*it)->thread.join(); // it has posted this, its last act but one
             jobs_.erase(it);
             break;
         }
-    if (!current)
+    if (!running_ || serial != serial_)
         return;
-    current_ = nullptr;
+    running_ = false;
     slowTimer_.stop();
     if (outcome)
         emit landed(*outcome);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <optional>
@@ -39,7 +40,7 @@ public:
     void cancel();
 
     // The last one started has neither landed nor been cancelled.
-    bool isRunning() const { return current_ != nullptr; }
+    bool isRunning() const { return running_; }
     // Worker threads not yet joined, the cancelled ones included.
     int workers() const { return int(jobs_.size()); }
 
@@ -53,9 +54,13 @@ signals:
 
 private:
     struct Job;
-    void finished(Job *job, const std::optional<ExactOutcome> &outcome);
+    void finished(std::uint64_t serial, const std::optional<ExactOutcome> &outcome);
+    void joinEnded();
 
     std::list<std::unique_ptr<Job>> jobs_;
-    Job *current_ = nullptr;
+    // Each job is known by its serial, never by its address, which a later
+    // job may take.
+    std::uint64_t serial_ = 0;
+    bool running_ = false;
     QTimer slowTimer_;
 };
