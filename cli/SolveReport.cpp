@@ -2,6 +2,8 @@
 
 #include "BoxText.h"
 #include "NumberText.h"
+#include "SolveJson.h"
+#include "StepsText.h"
 
 #include <QString>
 
@@ -16,20 +18,36 @@ std::string Utf8(const std::u16string &text)
 
 } // namespace
 
-SolveReport ReportOf(const SolveResult &result, char16_t separator, bool full)
+bool NeedsRecord(const SolveResult &result, const ReportOptions &options)
 {
+    return result.reachedElimination() && (options.steps || (options.json && result.failure));
+}
+
+SolveReport ReportOf(const SolveResult &result, const SolveRecord *record, const ReportOptions &options)
+{
+    SolveReport report;
     // The order of a file is checked as it is read, so every failure here
     // carries its own message.
-    if (result.failure)
-        return {{}, Utf8(BoxText(result.failure->message)), 1};
+    if (result.failure) {
+        report.errLine = Utf8(BoxText(result.failure->message));
+        report.exitCode = 1;
+    } else if (result.check.nearSingular) {
+        // Elimination fails only on an exact zero pivot; a system that is
+        // singular to working precision gets a warning, and its answer all the same.
+        report.errLine = Utf8(CheckWarningLine(result.check, options.separator));
+    }
 
-    SolveReport report;
-    // Elimination fails only on an exact zero pivot; a system that is singular
-    // to working precision gets a warning, and its answer all the same.
-    if (result.check.nearSingular)
-        report.errLine = Utf8(CheckWarningLine(result.check, separator));
-    for (int i = 1; i <= result.order; ++i)
-        report.out += Utf8(full ? FullText(result.x[i], separator) : result.xTexts[i - 1]) + '\n';
+    if (options.json) {
+        report.out = SolveJson(result, record, {options.separator, options.steps}).toStdString();
+    } else if (options.steps) {
+        if (record)
+            report.writeOut = [record, steps = StepsOptions{options.separator, options.full}](const auto &write) {
+                WriteStepsPlainTextUtf8(*record, steps, write);
+            };
+    } else if (!result.failure) {
+        for (int i = 1; i <= result.order; ++i)
+            report.out += Utf8(options.full ? FullText(result.x[i], options.separator) : result.xTexts[i - 1]) + '\n';
+    }
     return report;
 }
 

@@ -1,22 +1,43 @@
 #pragma once
 
 #include "ExactSolve.h"
+#include "SolveRecord.h"
 #include "SolveSystem.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 // What mereldant-solve says after a solve, in its own English words, as
 // UTF-8: the whole of it is decided here and only printed by main().
 struct SolveReport {
-    std::string out;     // for standard output: X's values, one a line
+    std::string out;     // for standard output: X's values, one a line, or the JSON object
+    // The steps for standard output in place of out, handed piece by piece to
+    // the writer given: a large record's text is not held whole.
+    std::function<void(const std::function<void(std::string_view piece)> &write)> writeOut;
     std::string errLine; // for standard error, without its line break; empty for none
     int exitCode = 0;    // 0 solved, 1 failed
 };
 
+struct ReportOptions {
+    char16_t separator = u'.';
+    bool full = false;  // values with 21 significant digits
+    bool steps = false; // the working of the solve: as text, or in the JSON object
+    bool json = false;  // one JSON object on standard output
+};
+
+// Whether the report needs the record of the solve: for the steps, and for
+// where a failed elimination stopped.
+bool NeedsRecord(const SolveResult &result, const ReportOptions &options);
+
 // X's texts as the window shows them, or with full set, each value with 21
-// significant digits; a warning line when the matrix is close to singular.
-// A failure gives the error box's text and exit code 1.
-SolveReport ReportOf(const SolveResult &result, char16_t separator, bool full);
+// significant digits; with steps, the working of the solve as «Ход решения»
+// copies it (up to the failure, if the elimination failed), in place of X;
+// with json, the JSON object (SolveJson) in place of either. record must
+// outlive the report when steps are asked for. A warning line
+// when the matrix is close to singular. A failure gives the error box's text
+// and exit code 1. record is the solve's record when NeedsRecord says so.
+SolveReport ReportOf(const SolveResult &result, const SolveRecord *record, const ReportOptions &options);
 
 // The line for standard error when check.nearSingular holds, without the
 // line break: "warning: …" with the reciprocal condition estimate (0 when it

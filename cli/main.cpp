@@ -1,9 +1,11 @@
 // mereldant-solve: the window's solve from the command line, for scripts and
 // pipelines. Reads a system as tab-separated text and prints the solution
-// texts the window would show, or the error box's text.
+// texts the window would show, or the error box's text; or the working of
+// the solve as «Ход решения» shows it, or all of it as one JSON object.
 
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
+#include "SolveRecord.h"
 #include "SolveReport.h"
 #include "SystemText.h"
 
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr char Usage[] = R"(Usage: mereldant-solve [--separator=C] [--full] [--] FILE
+constexpr char Usage[] = R"(Usage: mereldant-solve [--separator=C] [--full] [--steps] [--json] [--] FILE
        mereldant-solve [--separator=C] --exact [--] FILE
        mereldant-solve --help | --version
 
@@ -45,6 +47,24 @@ numbers); a refused cell is quoted whole.
   --exact        X exactly, each unknown as a reduced fraction ("-7/3", an
                  integer as "5"), one a line: the typed numbers are exact
                  decimals and are solved as such, in rational arithmetic
+  --steps        the working of the solve in place of X, as the window's
+                 «Ход решения» copies it (Russian words): [A | B] as read,
+                 each step's pivot, exchange, multipliers and matrix, the
+                 back substitution and X, or everything up to the operation
+                 that failed and why; values with six significant digits,
+                 with --full with 21
+  --json         one JSON object in place of X, for a solved and a failed
+                 system alike: order, x (the texts above), values (21
+                 digits), check {condition_estimate, reciprocal_condition,
+                 backward_error, warned} or null, failure null or {message,
+                 kind, stage, operation, step, row, column, zero_pivot};
+                 with --steps also augmented_matrix, steps [{step, pivot_row,
+                 pivot, exchanged, multipliers [{row, value}], matrix}] and
+                 back_substitution [{row, sum, value}]. Every value is a
+                 21-digit text with the separator in force; steps and rows
+                 count from 1, a row being its place in the working matrix
+                 at that step. The schema is
+                 /usr/share/mereldant/mereldant-solve.schema.json
   --help         this text
   --version      the version
   --             ends the options: what follows is FILE, even when it
@@ -52,11 +72,12 @@ numbers); a refused cell is quoted whole.
 
 Exit status: 0 with X_1 ... X_n on standard output, one a line; 1 when a cell
 is not a valid number or the solve fails, with the error box's text on
-standard error, or, with --exact, when the system has no solution ("no
-solution: rank A = 2, rank [A|B] = 3") or infinitely many ("infinitely many
-solutions: rank 2 of 3"), or when its numbers are too long to solve exactly;
-2 for a problem with the command line or the file, or when
-standard output cannot be written.
+standard error (and, with --steps, the working up to the failure, with
+--json the object, on standard output), or, with --exact, when the system
+has no solution ("no solution: rank A = 2, rank [A|B] = 3") or infinitely
+many ("infinitely many solutions: rank 2 of 3"), or when its numbers are too
+long to solve exactly; 2 for a problem with the command
+line or the file, or when standard output cannot be written.
 )";
 
 struct Invocation {
@@ -65,6 +86,8 @@ struct Invocation {
     char16_t separator = 0; // 0: the locale's
     bool full = false;
     bool exact = false;
+    bool steps = false;
+    bool json = false;
     const char *file = nullptr;
 };
 
@@ -96,6 +119,10 @@ std::string Parse(int argc, char **argv, Invocation &call)
             call.full = true;
         } else if (arg == "--exact") {
             call.exact = true;
+        } else if (arg == "--steps") {
+            call.steps = true;
+        } else if (arg == "--json") {
+            call.json = true;
         } else if (arg.starts_with("--separator")) {
             if (arg != "--separator=." && arg != "--separator=,")
                 return "the separator is given as --separator=. or --separator=, (not '" + std::string(arg) + "')";
@@ -214,32 +241,53 @@ int Print(const std::string &text)
     return 0;
 }
 
+// The same for a report's standard output, whole or piece by piece.
+int Print(const SolveReport &report)
+{
+    if (!report.writeOut)
+        return report.out.empty() ? 0 : Print(report.out);
+    bool written = true;
+    report.writeOut([&written](std::string_view piece) {
+        written = written && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+    });
+    if (!written || std::fflush(stdout) != 0)
+        return Refuse(std::string("cannot write to standard output: ") + std::strerror(errno));
+    return 0;
+}
+
 // The texts solved exactly. The extended solve reads them first, so that a
 // refused cell is refused in the same words.
 SolveReport ExactReport(const SystemTexts &texts, const SolveResult &result, char16_t separator)
 {
     if (!result.reachedElimination())
-        return ReportOf(result, separator, false);
+        return ReportOf(result, nullptr, ReportOptions{separator});
     try {
         return ExactReportOf(SolveExactly(ReadExactSystem(texts.order, texts.a, texts.b, separator)));
     } catch (const ExactTooLarge &) {
-        return {{}, "the numbers are too long to solve exactly", 1};
+        SolveReport refusal;
+        refusal.errLine = "the numbers are too long to solve exactly";
+        refusal.exitCode = 1;
+        return refusal;
     }
 }
 
-int Solve(const CellRows &rows, const Invocation &call, char16_t separator)
+// The working is recorded only when it is asked for, or when a failed
+// elimination must say where it stopped: a plain solve pays nothing for it.
+int Solve(const CellRows &rows, const ReportOptions &options, bool exact)
 {
     TMatrix a;
     TVector b, x;
     const SystemTexts texts = TextsOfRows(rows);
-    const SolveResult result = SolveSystem(texts, separator, {a, b, x});
-    const SolveReport report =
-        call.exact ? ExactReport(texts, result, separator) : ReportOf(result, separator, call.full);
+    const SolveResult result = SolveSystem(texts, options.separator, {a, b, x});
+    std::optional<SolveRecord> record;
+    if (!exact && NeedsRecord(result, options))
+        record = RecordSolve(a, b, result.order);
+    const SolveReport report = exact ? ExactReport(texts, result, options.separator)
+                                     : ReportOf(result, record ? &*record : nullptr, options);
+    const int printed = Print(report);
     if (!report.errLine.empty())
         PrintError(report.errLine);
-    if (report.exitCode != 0)
-        return report.exitCode;
-    return Print(report.out);
+    return printed != 0 ? printed : report.exitCode;
 }
 
 } // namespace
@@ -263,5 +311,5 @@ int main(int argc, char *argv[])
     const SystemTextResult read = ReadSystem(call.file);
     if (const auto *problem = std::get_if<SystemTextProblem>(&read))
         return Refuse(Describe(*problem, NameOf(call.file)));
-    return Solve(std::get<CellRows>(read), call, separator);
+    return Solve(std::get<CellRows>(read), {separator, call.full, call.steps, call.json}, call.exact);
 }

@@ -49,6 +49,16 @@ std::u16string ResultText(long double value, char16_t separator);
 // back to the identical value. "INF", "-INF" and "NAN" for the rest.
 std::u16string FullText(long double value, char16_t separator);
 
+// Six-digit text, for the values of a solve's working: rounded to nearest
+// (ties to even) at six significant digits, trailing zeros dropped, laid out
+// as C's %g lays them out (fixed from 10^-4 up to 10^6, exponent form
+// outside) but with the separator given and the exponent written as the
+// result texts write it: "E", then the power with "-" only when negative.
+// 0.8 gives 0.8, 1/3 gives 0.333333, 1234567 gives 1.23457E6, 0.0000123456
+// gives 1.23456E-5. Zero of either sign gives 0; "INF", "-INF" and "NAN" for
+// the rest.
+std::u16string SixDigitText(long double value, char16_t separator);
+
 // Integer text: plain decimal digits, "-" before a negative value.
 std::u16string IntegerText(int value);
 

@@ -43,7 +43,8 @@ for file in usr/bin/Mereldant \
             usr/share/doc/mereldant/copyright \
             usr/share/doc/mereldant/changelog.gz \
             usr/share/doc/mereldant/DejaVuSansCondensed-Bold.copyright \
-            usr/share/man/man1/Mereldant.1.gz usr/share/man/man1/mereldant-solve.1.gz; do
+            usr/share/man/man1/Mereldant.1.gz usr/share/man/man1/mereldant-solve.1.gz \
+            usr/share/mereldant/mereldant-solve.schema.json; do
     check "the package holds /$file" "" has_file "$file"
 done
 outside_usr=$(grep -v -e '^usr/' -e '^$' "$scratch/contents" | tr '\n' ' ')
@@ -53,7 +54,7 @@ unpacked="$scratch/root"
 dpkg-deb -x "$package" "$unpacked"
 depends=$(dpkg-deb -f "$package" Depends)
 depends_on() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
-for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libxcb1; do
+for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libxcb1; do
     check "the package depends on $library" "Depends: $depends" depends_on "$library"
 done
 # The exact engine links FLINT; a packaged program that needs its library

@@ -246,13 +246,13 @@ xdotool key --clearmodifiers shift+Tab ctrl+a
 xdotool type --delay 20 '1'
 xdotool key --clearmodifiers Tab Return
 expect_no_box "order 1 is accepted"
-# Tab to the matrix and the right-hand side, type 0 and 1, then Tab round to
-# "Решить СЛАУ": 0·x = 1 has no solution.
+# Tab to the matrix and the right-hand side, type 0 and 1, then Tab round
+# (by X and «Ход решения») to "Решить СЛАУ": 0·x = 1 has no solution.
 xdotool key --clearmodifiers Tab Tab Tab
 xdotool type --delay 20 '0'
 xdotool key --clearmodifiers Return Tab
 xdotool type --delay 20 '1'
-xdotool key --clearmodifiers Return Tab Tab Tab Tab space
+xdotool key --clearmodifiers Return Tab Tab Tab Tab Tab space
 expect_box "solve 0*x=1 at order 1" "Floating point division by zero."
 # Back to the matrix cell, 4 in place of 0, and solve again: no failure.
 xdotool key --clearmodifiers Tab Tab
@@ -311,16 +311,22 @@ fi
 
 # --- fourth run: a system through the real clipboard ----------------------------
 
-# [A | b] as a spreadsheet copies it, of order 3 while the window has order 2.
-printf '4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n' | xclip -selection clipboard
-if start_program; then
+# The clipboard's system pasted at A(1, 1) and solved, with no box: A's
+# current cell is (1, 1), and a click on it would open the editor, so it is
+# reached from (2, 1).
+paste_and_solve() {
     wait_for 5 is_active "$main"
-    # A's current cell is (1, 1), and a click on it would open the editor: go there from (2, 1).
     click_at "$main" "${a21[@]}"
     click_at "$main" "${a11[@]}"
     xdotool key --clearmodifiers ctrl+v
     click_at "$main" "${button2[@]}"
-    expect_no_box "a pasted system of order 3 solves"
+    expect_no_box "$1"
+}
+
+# [A | b] as a spreadsheet copies it, of order 3 while the window has order 2.
+printf '4\t1\t0\t6\n1\t4\t1\t12\n0\t1\t4\t14\n' | xclip -selection clipboard
+if start_program; then
+    paste_and_solve "a pasted system of order 3 solves"
     click_at "$main" "${x1[@]}"
     xdotool key --clearmodifiers ctrl+a ctrl+c
     wait_for 5 clipboard_is "$(printf '1.0000\n2.0000\n3.0000')"
@@ -338,6 +344,71 @@ if start_program; then
     check "with the paste undone, Alt+C ends the program with exit code 0" "exit code: $code" [ "$code" = 0 ]
 else
     fail "a fourth start shows the main window" "$(tail -n 5 "$scratch/program.log")"
+fi
+
+# --- «Ход решения»: the worked example's steps through the real clipboard -------
+
+readonly steps_title='Ход решения'
+readonly worked_steps='Ход решения
+Система A·X = B порядка 2, метод Гаусса с выбором ведущего элемента по столбцу.
+Обозначения: [ ] — ведущий элемент, * — элемент изменён на этом шаге, ↔ — строка переставлена. Строки нумеруются по их месту в рабочей матрице на каждом шаге.
+
+Расширенная матрица [A | B]
+     1   2   |  B
+  1  2   1   |  3
+  2  1   3   |  5
+
+Шаг 1
+Ведущий элемент в столбце 1: a[1][1] = [2], строка 1.
+Без перестановки.
+Множители:
+  m[2][1] = a[2][1] / a[1][1] = 1 / 2 = 0.5
+Матрица после шага 1:
+      1     2   |    B
+  1  [2]    1   |    3
+  2   0*  2.5*  |  3.5*
+
+Обратный ход
+  x[2] = b[2] / a[2][2] = 3.5 / 2.5 = 1.4
+  x[1] = (b[1] − a[1][2]·x[2]) / a[1][1] = (3 − 1.4) / 2 = 0.8
+
+Решение X
+  x[1] = 0.8
+  x[2] = 1.4'
+clipboard_html_has_tables() { timeout 2 xclip -o -selection clipboard -t text/html | grep -c '<table' | grep -qx 2; }
+
+printf '2\t1\t3\n1\t3\t5\n' | xclip -selection clipboard
+if start_program; then
+    paste_and_solve "the worked example solves"
+    # Ctrl+H opens the window, which takes the focus; Ctrl+C there copies the record.
+    xdotool key --clearmodifiers ctrl+h
+    if steps=$(find_window "$steps_title" 10); then
+        pass "Ctrl+H opens «$steps_title»"
+        check "«$steps_title» is active" "active: $(xdotool getactivewindow)" wait_for 5 is_active "$steps"
+        xdotool key --clearmodifiers ctrl+c
+        wait_for 5 clipboard_is "$worked_steps"
+        copied=$(timeout 2 xclip -o -selection clipboard)
+        check "Ctrl+C in «$steps_title» puts the worked example's steps on the clipboard" \
+            "copied: $copied" [ "$copied" = "$worked_steps" ]
+        check "the clipboard holds them as HTML tables too" "" clipboard_html_has_tables
+        xdotool key --clearmodifiers Escape
+        check "Esc closes «$steps_title»" "" wait_for 5 gone "$steps_title"
+        check "the main window is active again" "" wait_for 5 is_active "$main"
+        xdotool key --clearmodifiers ctrl+h
+        check "Ctrl+H opens «$steps_title» again" "" find_window "$steps_title" 10
+    else
+        fail "Ctrl+H opens «$steps_title»"
+    fi
+    # With «Ход решения» open, the main window still ends the program;
+    # undoing the paste leaves nothing to lose.
+    xdotool windowactivate --sync "$main"
+    wait_for 5 is_active "$main"
+    xdotool key --clearmodifiers ctrl+z alt+F4
+    await_exit 10
+    check "with «$steps_title» open, Alt+F4 in the main window ends the program with exit code 0" \
+        "exit code: $code" [ "$code" = 0 ]
+else
+    fail "a start for «$steps_title» shows the main window" "$(tail -n 5 "$scratch/program.log")"
 fi
 
 # --- fifth run: a file named on the command line --------------------------------

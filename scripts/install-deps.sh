@@ -14,6 +14,7 @@ packages=(
   qt6-wayland
   desktop-file-utils appstream
   dpkg-dev lintian
+  python3-jsonschema poppler-utils
 )
 
 missing=()

@@ -1,10 +1,15 @@
 // Runs the command-line program itself, as a script would.
 #include "FileTestSupport.h"
 #include "FormatSettings.h"
+#include "SolveRecord.h"
 #include "SolveSystem.h"
+#include "StepsText.h"
 #include "SystemText.h"
 #include "TestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,10 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
+#include <optional>
 
 namespace {
 
 const QString Program = QStringLiteral(MERELDANT_SOLVE);
+const QString Schema = QStringLiteral(MERELDANT_JSON_SCHEMA);
+const QString Validator = QStringLiteral(MERELDANT_JSON_VALIDATOR);
 const QString FilePlace = QStringLiteral("<file>");
 const char *const LocaleVariables[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
 
@@ -65,11 +73,13 @@ QByteArray LargeSystem(char separator)
     return text;
 }
 
-// The same system solved in this process, as the window solves it.
+// The same system solved in this process, as the window solves it, with
+// the record «Ход решения» shows when the solve reached the elimination.
 struct Solved {
     int n = 0;
     std::vector<std::u16string> texts;
     TVector x;
+    std::optional<SolveRecord> record;
 };
 
 Solved SolveHere(const QByteArray &text, char16_t separator)
@@ -79,8 +89,37 @@ Solved SolveHere(const QByteArray &text, char16_t separator)
     solved.n = int(rows.size());
     TMatrix a;
     TVector b;
-    solved.texts = SolveSystem(TextsOfRows(rows), separator, {a, b, solved.x}).xTexts;
+    const SolveResult result = SolveSystem(TextsOfRows(rows), separator, {a, b, solved.x});
+    solved.texts = result.xTexts;
+    if (result.reachedElimination())
+        solved.record = RecordSolve(a, b, solved.n);
     return solved;
+}
+
+// A 21-digit text back to its value, whatever its separator.
+long double ValueOf(QString text, QChar separator)
+{
+    text.replace(separator, u'.');
+    const QByteArray bytes = text.toLatin1();
+    const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    char *end = nullptr;
+    const long double value = strtold_l(bytes.constData(), &end, c);
+    freelocale(c);
+    if (end != bytes.constData() + bytes.size())
+        qFatal("not a value: %s", bytes.constData());
+    return value;
+}
+
+// Whether each value text reads back to the value at the same place.
+template <class Values>
+bool SameValues(const QJsonArray &texts, int count, const Values &values, QChar separator)
+{
+    if (texts.size() != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!SameBits(ValueOf(texts[i].toString(), separator), values(i)))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -104,6 +143,10 @@ private slots:
     void fullTextReadsBackBitForBit();
     void separatorFollowsWindowRule_data();
     void separatorFollowsWindowRule();
+    void stepsAsTheWindowCopiesThem_data();
+    void stepsAsTheWindowCopiesThem();
+    void jsonAgainstItsSchema_data();
+    void jsonAgainstItsSchema();
 
 private:
     QTemporaryDir dir_;
@@ -371,7 +414,8 @@ void TestCli::helpAndVersion()
     const Outcome usage = Run({"--help", "--fast"});
     QCOMPARE(usage.exitCode, 0);
     QVERIFY(usage.err.isEmpty());
-    QVERIFY2(usage.out.startsWith("Usage: mereldant-solve [--separator=C] [--full] [--] FILE\n"), usage.out.constData());
+    QVERIFY2(usage.out.startsWith("Usage: mereldant-solve [--separator=C] [--full] [--steps] [--json] [--] FILE\n"),
+             usage.out.constData());
 
     const Outcome version = Run({"--version"});
     QCOMPARE(version.exitCode, 0);
@@ -516,6 +560,197 @@ void TestCli::separatorFollowsWindowRule()
     const QString shown = QString::fromUtf8(run.out);
     QVERIFY2(shown.size() > 1, run.out.constData());
     QCOMPARE(shown.at(1), QChar(FormatSettings::DecimalSeparator()));
+}
+
+// The same text as «Ход решения» copies, for a solved and a failed system;
+// the error box's text and exit code 1 after a failure, as without --steps.
+void TestCli::stepsAsTheWindowCopiesThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("ending");
+
+    const QByteArray example = "2\t1\t3\n1\t3\t5\n";
+    QTest::newRow("worked example") << example << QStringList{"--steps"} << 0 << QByteArray()
+                                    << QByteArray("\nРешение X\n  x[1] = 0.8\n  x[2] = 1.4\n");
+    QTest::newRow("21 digits with a comma")
+        << QByteArray("2\t1\t3\n1\t3\t5\n") << QStringList{"--full", "--separator=,", "--steps"} << 0
+        << QByteArray() << QByteArray("  x[1] = 8,00000000000000000011E-1\n  x[2] = 1,39999999999999999998E0\n");
+    QTest::newRow("a zero pivot at a middle step")
+        << QByteArray("2\t2\t1\t1\n1\t1\t3\t2\n4\t4\t2\t3\n") << QStringList{"--steps"} << 1
+        << QByteArray("Invalid floating point operation.\n")
+        << QByteArray("недопустимая операция. Система вырождена или несовместна.\n");
+    QTest::newRow("order 30, some 400 KiB") << LargeSystem('.') << QStringList{"--steps"} << 0 << QByteArray()
+                                            << QByteArray();
+    QTest::newRow("a text that is no number") << QByteArray("2\tx\t3\n1\t3\t5\n") << QStringList{"--steps"} << 1
+                                              << QByteArray("'x' is not a valid floating point value.\n")
+                                              << QByteArray();
+}
+
+void TestCli::stepsAsTheWindowCopiesThem()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, ending);
+
+    const bool full = arguments.contains("--full");
+    const char16_t separator = arguments.contains("--separator=,") ? u',' : u'.';
+    const Solved here = SolveHere(text, separator);
+    const QByteArray expected =
+        here.record ? QString::fromStdU16String(StepsPlainText(MakeStepsDocument(*here.record, {separator, full})))
+                          .toUtf8()
+                    : QByteArray();
+
+    const Outcome run = Run(arguments << write(text));
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, expected);
+    QVERIFY2(run.out.endsWith(ending), run.out.right(300).constData());
+}
+
+// Each row runs --json on a system, with the further arguments given; the
+// object must pass the schema, and hold the values solved here.
+void TestCli::jsonAgainstItsSchema_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("failure"); // the object expected, or null
+
+    const QByteArray example = "2\t1\t3\n1\t3\t5\n";
+    const QByteArray middleZero = "2\t2\t1\t1\n1\t1\t3\t2\n4\t4\t2\t3\n";
+    const QByteArray middleZeroFailure =
+        R"({"message": "Invalid floating point operation.", "kind": "invalid-operation", "stage": "elimination",
+            "operation": "multiplier", "step": 2, "row": 3, "column": null, "zero_pivot": true})";
+    const QByteArray notANumberFailure =
+        R"({"message": "'x' is not a valid floating point value.", "kind": "not-a-number", "stage": "reading",
+            "operation": null, "step": null, "row": 2, "column": 3, "zero_pivot": false})";
+
+    QTest::newRow("solved") << example << QStringList() << QStringList() << 0 << QByteArray("null");
+    QTest::newRow("solved, with the steps") << example << QStringList{"--steps"} << QStringList() << 0
+                                            << QByteArray("null");
+    QTest::newRow("solved, with a comma") << QByteArray("2,5\t1\t3\n1\t3\t5\n") << QStringList{"--separator=,"}
+                                          << QStringList() << 0 << QByteArray("null");
+    QTest::newRow("solved, with the locale's Arabic separator")
+        << example << QStringList{"--steps"} << QStringList{"LANG=ar_EG.UTF-8"} << 0 << QByteArray("null");
+    QTest::newRow("close to singular, with the steps")
+        << QByteArray("0.3\t0.7\t1.1\t1\n0.2\t0.9\t1.6\t1\n0.5\t1.6\t2.7\t1\n") << QStringList{"--steps"}
+        << QStringList() << 0 << QByteArray("null");
+    QTest::newRow("order 30, with the steps") << LargeSystem('.') << QStringList{"--steps"} << QStringList() << 0
+                                              << QByteArray("null");
+    QTest::newRow("a zero pivot at a middle step") << middleZero << QStringList() << QStringList() << 1
+                                                   << middleZeroFailure;
+    QTest::newRow("a zero pivot at a middle step, with the steps")
+        << middleZero << QStringList{"--steps"} << QStringList() << 1 << middleZeroFailure;
+    QTest::newRow("an overflow in the elimination")
+        << QByteArray("1\t1E4932\t1\n1\t-1E4932\t1\n") << QStringList{"--steps"} << QStringList() << 1
+        << QByteArray(R"({"message": "Floating point overflow.", "kind": "overflow", "stage": "elimination",
+                         "operation": "entry", "step": 1, "row": 2, "column": 2, "zero_pivot": false})");
+    QTest::newRow("a division by zero in the back substitution")
+        << QByteArray("1\t2\t3\n2\t4\t7\n") << QStringList() << QStringList() << 1
+        << QByteArray(R"({"message": "Floating point division by zero.", "kind": "division-by-zero",
+                         "stage": "back-substitution", "operation": "solution", "step": null, "row": 2,
+                         "column": null, "zero_pivot": true})");
+    QTest::newRow("a text that is no number") << QByteArray("2\t1\t3\n1\t3\tx\n") << QStringList() << QStringList()
+                                              << 1 << notANumberFailure;
+    QTest::newRow("a text that is no number, with the steps")
+        << QByteArray("2\t1\t3\n1\t3\tx\n") << QStringList{"--steps"} << QStringList() << 1 << notANumberFailure;
+}
+
+void TestCli::jsonAgainstItsSchema()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, settings);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, failure);
+
+    const Outcome run = Run(QStringList{"--json"} << arguments << write(text), {}, settings);
+    QCOMPARE(run.exitCode, exitCode);
+    const QString output = write(run.out);
+    QProcess validator;
+    validator.start(Validator, {Schema, output});
+    QVERIFY(validator.waitForFinished(60000));
+    QVERIFY2(validator.exitStatus() == QProcess::NormalExit && validator.exitCode() == 0,
+             (validator.readAllStandardError() + run.out.left(2000)).constData());
+
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(run.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonValue expectedFailure = QJsonDocument::fromJson("[" + failure + "]").array().first();
+    QCOMPARE(object["failure"], expectedFailure);
+
+    // The values of the same solve here, 21 digits each, with the separator in force.
+    for (const QString &setting : settings)
+        qputenv(setting.section(u'=', 0, 0).toLatin1(), setting.section(u'=', 1).toUtf8());
+    FormatSettings::Read();
+    const QChar separator = arguments.contains("--separator=,") ? QChar(u',') : QChar(FormatSettings::DecimalSeparator());
+    const Solved here = SolveHere(text, separator.unicode());
+    QCOMPARE(object["order"].toInt(), here.n);
+    const bool solved = exitCode == 0;
+    QStringList texts;
+    for (const std::u16string &t : here.texts)
+        texts << QString::fromStdU16String(t);
+    QCOMPARE(object["x"].toVariant().toStringList(), solved ? texts : QStringList());
+    QVERIFY(SameValues(object["values"].toArray(), solved ? here.n : 0, [&](int i) { return here.x[i + 1]; },
+                       separator));
+    QCOMPARE(object["check"].isObject(), solved);
+
+    QCOMPARE(object.contains("steps"), arguments.contains("--steps"));
+    if (!arguments.contains("--steps"))
+        return;
+    const QJsonArray steps = object["steps"].toArray();
+    if (!here.record) {
+        QVERIFY(steps.isEmpty() && object["back_substitution"].toArray().isEmpty());
+        return;
+    }
+    const SolveRecord &record = *here.record;
+    const int n = record.Order;
+    const auto sameMatrix = [&](const QJsonArray &rows, int k) {
+        if (rows.size() != n)
+            return false;
+        for (int i = 1; i <= n; ++i) {
+            const QJsonArray row = rows[i - 1].toArray();
+            if (row.size() != n + 1)
+                return false;
+            for (int j = 1; j <= n + 1; ++j) {
+                // Below the diagonal of the columns done before step k: nothing.
+                if (k > 0 && j < k && i > j ? !row[j - 1].isNull()
+                                            : !SameBits(ValueOf(row[j - 1].toString(), separator), record.Working(k)(i, j)))
+                    return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(sameMatrix(object["augmented_matrix"].toArray(), 0));
+    QCOMPARE(steps.size(), qsizetype(record.Steps.size()));
+    for (int k = 1; k <= steps.size(); ++k) {
+        const QJsonObject step = steps[k - 1].toObject();
+        const EliminationStep &recorded = record.Steps[std::size_t(k - 1)];
+        QCOMPARE(step["step"].toInt(), k);
+        QCOMPARE(step["pivot_row"].toInt(), recorded.PivotRow);
+        QCOMPARE(step["exchanged"].toBool(), recorded.PivotRow != k);
+        QVERIFY(SameBits(ValueOf(step["pivot"].toString(), separator), recorded.Pivot));
+        const QJsonArray multipliers = step["multipliers"].toArray();
+        QCOMPARE(multipliers.size(), qsizetype(recorded.Multipliers.size()));
+        for (qsizetype m = 0; m < multipliers.size(); ++m) {
+            QCOMPARE(multipliers[m]["row"].toInt(), k + 1 + int(m));
+            QVERIFY(SameBits(ValueOf(multipliers[m]["value"].toString(), separator), recorded.Multipliers[m].Value));
+        }
+        QVERIFY2(sameMatrix(step["matrix"].toArray(), k), qPrintable(QString::number(k)));
+    }
+    const QJsonArray back = object["back_substitution"].toArray();
+    QCOMPARE(back.size(), qsizetype(record.BackSubstitution.size()));
+    for (qsizetype r = 0; r < back.size(); ++r) {
+        QCOMPARE(back[r]["row"].toInt(), n - int(r));
+        QVERIFY(SameBits(ValueOf(back[r]["value"].toString(), separator), record.BackSubstitution[r].Value));
+        QVERIFY(SameBits(ValueOf(back[r]["sum"].toString(), separator), record.BackSubstitution[r].Sum));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)

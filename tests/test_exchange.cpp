@@ -3,6 +3,7 @@
 #include "FileTestSupport.h"
 #include "Files.h"
 #include "StatusLine.h"
+#include "StepsWindow.h"
 #include "StringGrid.h"
 #include "SystemText.h"
 #include "SystemDialogs.h"
@@ -193,7 +194,7 @@ QString TestExchange::rightClick(TStringGrid *grid, const QString &choice)
         shown = true;
         QAction *chosen = nullptr;
         for (QAction *action : menu->actions()) {
-            if (action->isSeparator())
+            if (action->isSeparator() || !action->isVisible())
                 continue;
             offered << action->text() + (action->isEnabled() ? "+" : "-");
             if (action->text() == choice)
@@ -489,7 +490,7 @@ void TestExchange::contextMenuOffersWhatApplies()
     showWindow();
     const auto enabled = [this](TStringGrid *grid) { return rightClick(grid, QString()); };
     QGuiApplication::clipboard()->setText("1");
-    QCOMPARE(enabled(form_->StringGrid3), "Копировать+ Вставить- Очистить- Выделить всё+");
+    QCOMPARE(enabled(form_->StringGrid3), "Копировать+ Вставить- Очистить- Выделить всё+ Ход решения+");
     QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить- Выделить всё+");
     form_->StringGrid1->setCell(1, 1, "5");
     QCOMPARE(enabled(form_->StringGrid1), "Копировать+ Вставить+ Очистить+ Выделить всё+");
@@ -499,6 +500,17 @@ void TestExchange::contextMenuOffersWhatApplies()
     rightClick(form_->StringGrid1, "Очистить");
     QVERIFY(form_->StringGrid1->cell(1, 1).isEmpty());
     QCOMPARE(form_->exchange()->undoStack().count(), 1);
+
+    // X's own item opens «Ход решения»; A's menu, which leaves it out, leaves its key working.
+    QVERIFY(!form_->stepsWindow());
+    rightClick(form_->StringGrid3, "Ход решения");
+    QTRY_VERIFY(form_->stepsWindow() && form_->stepsWindow()->isVisible());
+    form_->stepsWindow()->close();
+    rightClick(form_->StringGrid1, QString());
+    form_->activateWindow();
+    QTRY_VERIFY(form_->isActiveWindow());
+    QTest::keyClick(form_->windowHandle(), Qt::Key_H, Qt::ControlModifier);
+    QTRY_VERIFY(form_->stepsWindow()->isVisible());
 }
 
 void TestExchange::keysFollowTheFocus_data()
@@ -1023,11 +1035,15 @@ void TestExchange::statusLineSitsBelowTheButtons()
     QCOMPARE(bounds, QRect(QPoint(8, 510), QPoint(711, 537))); // (8, 528, 729, 29) scaled by 28/29
     QVERIFY(bounds.top() > form_->Button2->geometry().bottom());
     QCOMPARE(line->focusPolicy(), Qt::NoFocus);
-    // Inside the client area at 96 pixels per inch: nothing scrolls, nothing widens.
+    // Inside the client area at 96 pixels per inch: nothing scrolls, nothing
+    // widens; «Ход решения» right of «Изменить порядок» is the widest extent.
     QWidget *client = form_->clientArea();
-    QCOMPARE(client->width(), form_->StringGrid3->geometry().right() + 1);
+    QCOMPARE(bounds.right(), form_->StringGrid3->geometry().right());
+    QCOMPARE(client->width(), form_->Button3->geometry().right() + 1);
+    QVERIFY(client->width() <= form_->width());
     QVERIFY(client->height() <= form_->height());
     QVERIFY(!form_->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
+    QVERIFY(!form_->findChild<QScrollArea *>()->horizontalScrollBar()->isVisible());
     QCOMPARE(form_->frameGeometry().size(), QSize(812, 612));
 
     line->showWarning("w");

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -149,6 +150,9 @@ private slots:
     void fullText_data();
     void fullText();
     void fullTextReadsBackExactly();
+    void sixDigitText_data();
+    void sixDigitText();
+    void sixDigitTextMatchesTheLibrary();
     void integerText_data();
     void integerText();
 };
@@ -640,7 +644,8 @@ void TestNumberText::noDependenceOnTheCLocale()
                 out << (value ? Hex(*value) : QString("rejected"));
             }
         for (long double value : values)
-            out << QString::fromStdU16String(ResultText(value, u'.'));
+            out << QString::fromStdU16String(ResultText(value, u'.'))
+                << QString::fromStdU16String(SixDigitText(value, u'.'));
         return out;
     };
     const QStringList underC = run();
@@ -708,6 +713,99 @@ void TestNumberText::fullTextReadsBackExactly()
     }
     check(std::numeric_limits<long double>::min());
     check(std::nextafter(std::numeric_limits<long double>::min(), 0.0L));
+}
+
+void TestNumberText::sixDigitText_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("text");
+
+    const struct {
+        const char *value;
+        const char *text;
+    } rows[] = {
+        {"0.8", "0.8"},
+        {"1.4", "1.4"},
+        {"-2.5", "-2.5"},
+        {"3", "3"},
+        {"123456", "123456"},
+        {"123456.5", "123456"},   // a tie at the sixth digit goes to the even one
+        {"123457.5", "123458"},
+        {"999999.4", "999999"},
+        {"999999.5", "1E6"},      // from 10^6 on: exponent form
+        {"1234567.8", "1.23457E6"},
+        {"-1500000", "-1.5E6"},
+        {"0.0001", "0.0001"},     // down to 10^-4 fixed
+        {"0.000123456789", "0.000123457"},
+        {"0.0000123456", "1.23456E-5"},
+        {"-2.5e-20", "-2.5E-20"},
+        {"1e4000", "1E4000"},
+        {"1e-4000", "1E-4000"},
+        {"-0", "0"},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("%s", row.value) << Nearest(row.value) << QChar('.') << QString(row.text);
+    QTest::newRow("1/3") << 1.0L / 3.0L << QChar('.') << "0.333333";
+    QTest::newRow("2/3 rounds up") << 2.0L / 3.0L << QChar('.') << "0.666667";
+    QTest::newRow("comma") << -2.0L / 3.0L << QChar(',') << "-0,666667";
+    QTest::newRow("comma in the exponent form") << Nearest("1234567.8") << QChar(',') << "1,23457E6";
+    QTest::newRow("largest") << std::numeric_limits<long double>::max() << QChar('.') << "1.18973E4932";
+    QTest::newRow("smallest subnormal") << std::numeric_limits<long double>::denorm_min() << QChar('.')
+                                        << "3.6452E-4951";
+    QTest::newRow("infinity") << -std::numeric_limits<long double>::infinity() << QChar('.') << "-INF";
+    QTest::newRow("nan") << std::numeric_limits<long double>::quiet_NaN() << QChar('.') << "NAN";
+}
+
+void TestNumberText::sixDigitText()
+{
+    QFETCH(long double, value);
+    QFETCH(QChar, separator);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdU16String(SixDigitText(value, separator.unicode())), text);
+}
+
+// Against the C++ library's own rounding to six digits, in %g's layout
+// with the exponent written as the result texts write it, for random values
+// of every layout and for values next to halfway points.
+void TestNumberText::sixDigitTextMatchesTheLibrary()
+{
+    const auto reference = [](long double value) {
+        char printed[48];
+        const char *end = std::to_chars(printed, printed + sizeof printed, value, std::chars_format::general, 6).ptr;
+        std::string text(printed, std::size_t(end - printed));
+        const std::size_t e = text.find('e');
+        if (e != std::string::npos) {
+            const bool negative = text[e + 1] == '-';
+            const std::string power = std::to_string(std::stoi(text.substr(e + 2)));
+            text = text.substr(0, e) + 'E' + (negative ? "-" : "") + power;
+        }
+        return text == "-0" ? std::string("0") : text;
+    };
+    std::mt19937_64 random(612);
+    const auto check = [&](long double value) {
+        const std::string expected = reference(value);
+        const std::string got = QString::fromStdU16String(SixDigitText(value, u'.')).toStdString();
+        if (got != expected)
+            QFAIL(qPrintable(QString("%1: %2, expected %3").arg(Hex(value), QString::fromStdString(got),
+                                                                  QString::fromStdString(expected))));
+    };
+    for (int round = 0; round < 200000; ++round) {
+        const long double significand = std::ldexp(static_cast<long double>(random() | (1ULL << 63)), -64);
+        check(std::ldexp(significand, int(random() % 240) - 120) * (random() % 2 ? 1 : -1));
+    }
+    for (int round = 0; round < 20000; ++round) {
+        // Halfway between two six-digit values, and the values next to it.
+        const std::string text = std::to_string(100000 + random() % 900000) + "5e" + std::to_string(int(random() % 50) - 30);
+        long double value = Nearest(text.c_str());
+        for (int step = 0; step < 3; ++step) {
+            check(value);
+            check(-value);
+            value = std::nextafter(value, 0.0L);
+        }
+    }
+    for (int exponent = -16445; exponent <= 16383; exponent += 89)
+        check(std::ldexp(1.2345678901234567L, exponent));
 }
 
 void TestNumberText::integerText_data()

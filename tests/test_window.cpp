@@ -5,6 +5,7 @@
 #include "Unit1.h"
 #include "WindowTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -68,6 +69,9 @@ private slots:
     void closeGlyphHasTwoStates();
     void firstActivationFocusesEdit();
     void tabOrderWraps();
+    void stepsButtonAtDensity_data();
+    void stepsButtonAtDensity();
+    void noTwoActionsShareAKey();
     void enterClicksFocusedButtonOnly();
     void closeAccelerator_data();
     void closeAccelerator();
@@ -104,7 +108,9 @@ void TestWindow::startState()
     QCOMPARE(f.Button1->text(), "Изменить порядок");
     QCOMPARE(f.Button2->text(), "Решить СЛАУ");
     QCOMPARE(f.BitBtn1->text(), "&Close");
-    QVERIFY(!f.Button1->isDefault() && !f.Button2->isDefault() && !f.BitBtn1->isDefault());
+    QCOMPARE(f.Button3->text(), "Ход решения");
+    QVERIFY(!f.Button1->isDefault() && !f.Button2->isDefault() && !f.BitBtn1->isDefault() && !f.Button3->isDefault());
+    QVERIFY(f.Button3->accelerator().isNull()); // no plain letter on a button reaches it
     QCOMPARE(f.Edit1->maxLength(), std::numeric_limits<int>::max());
 
     const struct {
@@ -795,17 +801,91 @@ void TestWindow::tabOrderWraps()
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QTRY_COMPARE(QApplication::focusWidget(), form_->Edit1);
-    const QList<QWidget *> order = {form_->Button1, form_->Button2, form_->BitBtn1, form_->StringGrid1,
-                                    form_->StringGrid2, form_->StringGrid3, form_->Edit1};
+    // The stored layout's order, then «Ход решения», which came after it.
+    const QList<QWidget *> order = {form_->Button1,     form_->Button2,     form_->BitBtn1, form_->StringGrid1,
+                                    form_->StringGrid2, form_->StringGrid3, form_->Button3, form_->Edit1};
     for (QWidget *expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);
     }
     QCOMPARE(form_->Edit1->selectedText(), "2");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form_->Button3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), form_->StringGrid3);
     QCOMPARE(form_->StringGrid3->col(), 0);
     QCOMPARE(form_->StringGrid3->row(), 1);
+}
+
+void TestWindow::stepsButtonAtDensity_data()
+{
+    QTest::addColumn<int>("density");
+    QTest::addColumn<QRect>("bounds");
+    // (584, 16, 209, 81) at 96 pixels per inch, each edge scaled by the
+    // measured height of "0" over 29 and rounded on its own.
+    QTest::newRow("96") << 96 << QRect(564, 15, 202, 79);
+    QTest::newRow("108") << 108 << QRect(624, 17, 224, 87);
+    QTest::newRow("120") << 120 << QRect(705, 19, 252, 98);
+    QTest::newRow("144") << 144 << QRect(826, 23, 295, 114);
+    QTest::newRow("168") << 168 << QRect(987, 27, 353, 137);
+    QTest::newRow("192") << 192 << QRect(1128, 31, 403, 156);
+}
+
+// Right of «Изменить порядок», above X, inside the client area; its caption
+// fits at every density, and the window keeps its stored size.
+void TestWindow::stepsButtonAtDensity()
+{
+    QFETCH(int, density);
+    QFETCH(QRect, bounds);
+    TForm1 f(density);
+    QCOMPARE(f.Button3->geometry(), bounds);
+    QVERIFY(bounds.left() > f.Button1->geometry().right());
+    QVERIFY(bounds.bottom() < f.StringGrid3->geometry().top());
+    QVERIFY(f.Button3->fontMetrics().horizontalAdvance(f.Button3->text()) + 8 <= bounds.width());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(f.clientArea()->width() <= f.findChild<QScrollArea *>()->viewport()->width());
+    QCOMPARE(f.frameGeometry().size(), Scaling::ToDensity(QSize(812, 612), density));
+}
+
+// Every key of an action belongs to that action alone, none is a standard
+// key that the edit boxes take for themselves, and the keys kept for coming
+// commands stay free.
+void TestWindow::noTwoActionsShareAKey()
+{
+    QMap<QKeySequence, QString> owners;
+    for (QAction *action : form_->findChildren<QAction *>()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            const QString owner = action->text().isEmpty() ? QString::number(quintptr(action)) : action->text();
+            QVERIFY2(!owners.contains(key) || owners.value(key) == owner,
+                     qPrintable(key.toString() + ": " + owners.value(key) + " and " + owner));
+            owners.insert(key, owner);
+        }
+    }
+    const QKeySequence steps(Qt::CTRL | Qt::Key_H);
+    QCOMPARE(owners.value(steps), "Ход решения");
+    QCOMPARE(form_->stepsAction()->shortcuts(), QList<QKeySequence>{steps});
+    // The keys an edit box or a cell editor acts on by itself (Ctrl+H is
+    // Replace by convention, a command the program does not have).
+    for (QKeySequence::StandardKey standard :
+         {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::SelectAll, QKeySequence::Delete, QKeySequence::Backspace, QKeySequence::DeleteStartOfWord,
+          QKeySequence::DeleteEndOfWord, QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+          QKeySequence::MoveToStartOfLine, QKeySequence::MoveToEndOfLine, QKeySequence::MoveToPreviousWord,
+          QKeySequence::MoveToNextWord, QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
+          QKeySequence::SelectPreviousWord, QKeySequence::SelectNextWord, QKeySequence::Deselect,
+          QKeySequence::InsertLineSeparator, QKeySequence::InsertParagraphSeparator})
+        QVERIFY2(!QKeySequence::keyBindings(standard).contains(steps), qPrintable(QString::number(standard)));
+    for (const QKeySequence &kept : {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::CTRL | Qt::Key_X),
+                                     QKeySequence(Qt::SHIFT | Qt::Key_Delete)})
+        QVERIFY2(!owners.contains(kept), qPrintable(kept.toString()));
+    // The keys of the window's own commands are all there.
+    for (const QKeySequence &key : {QKeySequence(QKeySequence::Undo), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                    QKeySequence(QKeySequence::Open), QKeySequence(QKeySequence::Save),
+                                    QKeySequence(QKeySequence::Copy), QKeySequence(QKeySequence::Paste),
+                                    QKeySequence(Qt::Key_Delete), QKeySequence(QKeySequence::SelectAll)})
+        QVERIFY2(owners.contains(key), qPrintable(key.toString()));
 }
 
 void TestWindow::enterClicksFocusedButtonOnly()

@@ -22,6 +22,10 @@ public:
 
     // Nothing solved yet: nothing to be stale.
     bool isEmpty() const { return order_ == 0; }
+    int order() const { return order_; }
+    // The text that was read at row, column (both from 1; B's column is
+    // order + 1).
+    const QString &text(int row, int column) const { return texts_[qsizetype(row - 1) * (order_ + 1) + (column - 1)]; }
     bool isStale(int order) const { return !isEmpty() && (failed_ || order != order_ || differing_ > 0); }
 
 private:

@@ -67,8 +67,17 @@ void TableActions::showMenu(TStringGrid *table, const QPoint &globalPos)
     enableAll();
 }
 
+void TableActions::addTableAction(TStringGrid *table, QAction *action)
+{
+    tableActions_.append({table, menu_->addSeparator()});
+    menu_->addAction(action);
+    tableActions_.append({table, action});
+}
+
 void TableActions::offerFor(TStringGrid *table)
 {
+    for (const auto &[owner, action] : std::as_const(tableActions_))
+        action->setVisible(owner == table);
     copy_->setEnabled(table->selectedCellCount() <= SystemExchange::MaxCopiedCells);
     paste_->setEnabled(table->editingEnabled() && ClipboardMayHoldText());
     clear_->setEnabled(table->editingEnabled() && !table->filledCells(table->selection()).isEmpty());
@@ -79,4 +88,7 @@ void TableActions::enableAll()
 {
     for (QAction *action : {copy_, paste_, clear_, selectAll_})
         action->setEnabled(true);
+    // A hidden action takes no keys either: the window's own are shown again.
+    for (const auto &entry : std::as_const(tableActions_))
+        entry.second->setVisible(true);
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QAction;
 class QMenu;
@@ -33,6 +34,10 @@ public:
     // The menu at a point of the screen, offering what applies to the table.
     void showMenu(TStringGrid *table, const QPoint &globalPos);
 
+    // An action of the window's own, listed last in the menu of one table
+    // only; its keys stay the window's.
+    void addTableAction(TStringGrid *table, QAction *action);
+
 private:
     QAction *addAction(const QString &text, const QList<QKeySequence> &keys,
                        const std::function<void(TStringGrid *)> &run);
@@ -48,4 +53,6 @@ private:
     QAction *clear_;
     QAction *selectAll_;
     TStringGrid *menuTable_ = nullptr;
+    // Each table's own actions, with the separator before them.
+    QList<std::pair<TStringGrid *, QAction *>> tableActions_;
 };

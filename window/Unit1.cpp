@@ -8,10 +8,12 @@
 #include "NumberText.h"
 #include "SolveStatusText.h"
 #include "StatusLine.h"
+#include "StepsWindow.h"
 #include "StringGrid.h"
 #include "SystemExchange.h"
 #include "TableActions.h"
 
+#include <QAction>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +130,7 @@ TForm1::TForm1(std::optional<int> density, QWidget *parent) : TForm(parent)
         {StringGrid2, {472, 120, 89, 338}, Placement::Stored, VectorGrid.cell()},
         {StringGrid3, {576, 120, 161, 344}, Placement::Stored, SolutionGrid.cell()},
         {statusLine_, {8, 528, 729, 29}}, // below the buttons, as wide as the tables
+        {Button3, {584, 16, 209, 81}},    // right of Button1, above X: free in the stored layout
     };
     if (density)
         placeControls(layout, *density);
@@ -163,8 +166,10 @@ void TForm1::createControls()
     NameGrid(StringGrid2, QStringLiteral("Вектор B"), QStringLiteral("B"));
     NameGrid(StringGrid3, QStringLiteral("Решение X"), QStringLiteral("X"), &stale_);
     statusLine_ = new StatusLine(client);
+    Button3 = new TButton(QStringLiteral("Ход решения"), client);
+    Button3->setToolTip(QStringLiteral("Ход решения (Ctrl+H): каждый шаг исключения"));
 
-    QWidget *tabOrder[] = {Edit1, Button1, Button2, BitBtn1, StringGrid1, StringGrid2, StringGrid3};
+    QWidget *tabOrder[] = {Edit1, Button1, Button2, BitBtn1, StringGrid1, StringGrid2, StringGrid3, Button3};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -182,14 +187,26 @@ void TForm1::bindEvents()
     exchange_ = new SystemExchange(*this, {StringGrid1, StringGrid2, StringGrid3, Edit1}, *this, *statusLine_);
     tableActions_ = new TableActions(*this, *exchange_, {StringGrid1, StringGrid2, StringGrid3});
 
+    // Ctrl+H: no key of the window, its tables or their editor has it.
+    stepsAction_ = new QAction(QStringLiteral("Ход решения"), this);
+    stepsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    stepsAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(stepsAction_);
+    tableActions_->addTableAction(StringGrid3, stepsAction_);
+    connect(stepsAction_, &QAction::triggered, this, [this] { Application->dispatch([this] { Button3Click(); }); });
+    connect(Button3, &TButton::clicked, stepsAction_, &QAction::trigger);
+
     connect(StringGrid1, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
         solvedTexts_.aChanged(row, col, text);
+        lastSolveTexts_.aChanged(row, col, text);
         updateStaleness();
         cancelExactCheck();
     });
     connect(StringGrid2, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
-        if (col == 0)
+        if (col == 0) {
             solvedTexts_.bChanged(row, text);
+            lastSolveTexts_.bChanged(row, text);
+        }
         updateStaleness();
         cancelExactCheck();
     });
@@ -223,6 +240,8 @@ QString TForm1::solutionToolTip(int col, int row) const
 // Current again, X shows its check once more.
 void TForm1::updateStaleness()
 {
+    if (stepsWindow_)
+        stepsWindow_->setStale(lastSolveTexts_.isStale(Order));
     const bool stale = solvedTexts_.isStale(Order);
     if (stale == stale_)
         return;
@@ -330,6 +349,12 @@ void TForm1::Button2Click()
     exactBase_ = StatusText(status.text);
     exactBaseWarning_ = status.warning;
     exactAfterSuccess_ = !lastSolve_.failure;
+    lastSolveTime_ = QDateTime::currentDateTime();
+    lastSolveSeparator_ = separator;
+    lastSolveStatus_ = StatusText(status.text);
+    if (lastSolve_.stop.stage != SolveStop::CheckingOrder)
+        lastSolveTexts_.record(Order, a, b);
+    showSteps();
 
     if (const std::optional<SolveFailure> &failure = lastSolve_.failure) {
         solveFailed(StatusText(status.text));
@@ -455,4 +480,46 @@ void TForm1::showExactLine(const QString &text, bool warning)
         statusLine_->showWarning(text);
     else
         statusLine_->showMessage(text);
+}
+
+void TForm1::Button3Click()
+{
+    if (!stepsWindow_) {
+        stepsWindow_ = new StepsWindow(density(), this);
+        stepsWindow_->setStale(lastSolveTexts_.isStale(Order));
+    }
+    const bool opening = !stepsWindow_->isVisible();
+    stepsWindow_->show();
+    if (opening)
+        showSteps();
+    stepsWindow_->raise();
+    stepsWindow_->activateWindow();
+}
+
+// The last solve into «Ход решения» while it is open; a closed one is
+// brought up to date when it opens.
+void TForm1::showSteps()
+{
+    if (!stepsWindow_ || !stepsWindow_->isVisible())
+        return;
+    StepsSource source;
+    const bool read = lastSolveTime_.isValid() && lastSolve_.stop.stage != SolveStop::CheckingOrder;
+    if (lastSolveTime_.isValid()) {
+        source.result = &lastSolve_;
+        source.a = &MatrixA;
+        source.b = &VectorB;
+        source.solvedAt = lastSolveTime_;
+        source.stoppedBefore = lastSolveStatus_;
+        source.separator = lastSolveSeparator_;
+    }
+    if (read) {
+        const int n = lastSolveTexts_.order();
+        for (int i = 1; i <= n; ++i) {
+            QStringList &row = source.texts.emplace_back();
+            for (int j = 1; j <= n + 1; ++j)
+                row << lastSolveTexts_.text(i, j);
+        }
+    }
+    stepsWindow_->showSolve(source);
+    stepsWindow_->setStale(lastSolveTexts_.isStale(Order));
 }

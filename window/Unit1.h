@@ -6,15 +6,18 @@
 #include "SolvedTexts.h"
 #include "biblio.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <optional>
 
 class ExactCheck;
 struct ExactOutcome;
+class QAction;
 class QLabel;
 class QLineEdit;
 class StatusLine;
+class StepsWindow;
 class SystemExchange;
 class TableActions;
 class TButton;
@@ -38,10 +41,14 @@ public:
     TStringGrid *StringGrid1;
     TStringGrid *StringGrid2;
     TStringGrid *StringGrid3;
+    // «Ход решения», after the stored layout's controls.
+    TButton *Button3;
 
     void FormCreate();
     void Button1Click();
     void Button2Click();
+    // Opens «Ход решения» on the last solve, or brings it forward.
+    void Button3Click();
 
     // The order in force, Edit1's text and the four table counts: set here
     // only, by the handlers and by undo alike.
@@ -62,6 +69,10 @@ public:
 
     // The exact solve of the texts last solved, on its worker thread.
     ExactCheck *exactCheck() const { return exact_; }
+    // Opens «Ход решения»: by its key, from the button, and in X's menu.
+    QAction *stepsAction() const { return stepsAction_; }
+    // The window «Ход решения», once opened; null before.
+    StepsWindow *stepsWindow() const { return stepsWindow_; }
 
 private:
     void createControls();
@@ -77,6 +88,7 @@ private:
     void exactSlow();
     void cancelExactCheck();
     void showExactLine(const QString &text, bool warning);
+    void showSteps();
 
     // The values whose texts the last solves wrote into StringGrid3, row by
     // row: a failed solve may leave VectorX half overwritten.
@@ -100,10 +112,19 @@ private:
     bool exactAfterSuccess_ = false;
     QStringList exactX_;
     ExactCheck *exact_ = nullptr;
+    // The texts, the time and the separator of the last solve that got past
+    // the order, for «Ход решения», which follows the last solve whatever
+    // its outcome.
+    SolvedTexts lastSolveTexts_;
+    QDateTime lastSolveTime_;
+    char16_t lastSolveSeparator_ = u'.';
+    QString lastSolveStatus_;
 
     StatusLine *statusLine_ = nullptr;
     SystemExchange *exchange_ = nullptr;
     TableActions *tableActions_ = nullptr;
+    QAction *stepsAction_ = nullptr;
+    StepsWindow *stepsWindow_ = nullptr;
 };
 
 // The window's face, embedded in the program; its family, or an empty text

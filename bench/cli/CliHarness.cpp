@@ -1,6 +1,7 @@
 // Command-line benchmark: the whole process of solving a 30 × 30 system from
 // a file, start to exit, against the floor (a program that reads the same
-// file and builds a QLocale from LANG), launched alternately in one run.
+// file and builds a QLocale from LANG); and the same solve with --steps,
+// --json and both against the plain one. All launched alternately in one run.
 //
 //   cli_harness PROGRAM FLOOR [--runs=N]
 
@@ -47,21 +48,45 @@ Sample Launch(const std::vector<std::string> &args, const char *out = "/dev/null
     return {double(end - start) / 1e6, CpuMs(usage)};
 }
 
-// The program must really have solved the system: 30 lines on standard output.
-void CheckSolves(const std::string &program, const std::string &system)
+// What the program printed for the system with the options given.
+std::string Output(const std::string &program, const std::vector<std::string> &options, const std::string &system)
 {
     const std::string out = system + ".out";
-    Launch({program, system}, out.c_str());
+    std::vector<std::string> args{program};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(system);
+    Launch(args, out.c_str());
+    std::string text;
     FILE *file = std::fopen(out.c_str(), "r");
-    int lines = 0;
     for (int c; file && (c = std::fgetc(file)) != EOF;)
-        lines += c == '\n';
+        text += char(c);
     if (file)
         std::fclose(file);
     std::remove(out.c_str());
-    if (lines != 30)
-        Die(program + " gave " + std::to_string(lines) + " lines, not 30");
+    return text;
 }
+
+// The program must really have solved the system: 30 lines on standard
+// output; the steps down to x[30]; the object with its 30 values.
+void CheckSolves(const std::string &program, const std::string &system)
+{
+    const std::string plain = Output(program, {}, system);
+    if (std::count(plain.begin(), plain.end(), '\n') != 30)
+        Die(program + " gave no 30 lines");
+    if (Output(program, {"--steps"}, system).find("  x[30] = ") == std::string::npos)
+        Die(program + " --steps gave no x[30]");
+    for (const std::vector<std::string> &options : {std::vector<std::string>{"--json"}, {"--json", "--steps"}}) {
+        const std::string json = Output(program, options, system);
+        if (json.rfind("{", 0) != 0 || json.find("\"values\"") == std::string::npos)
+            Die(program + " " + options.back() + " gave no object");
+    }
+}
+
+struct Variant {
+    const char *name;
+    std::vector<std::string> options;
+    bool floor = false;
+};
 
 } // namespace
 
@@ -86,18 +111,38 @@ int main(int argc, char *argv[])
     const std::string system = WriteSystem();
     CheckSolves(programs[0], system);
 
+    const Variant variants[] = {
+        {"mereldant-solve", {}},
+        {"floor: read the file, QLocale from LANG", {}, true},
+        {"mereldant-solve --steps", {"--steps"}},
+        {"mereldant-solve --json", {"--json"}},
+        {"mereldant-solve --json --steps", {"--json", "--steps"}},
+    };
+    constexpr std::size_t count = std::size(variants);
     // Three rounds warm the shared libraries and the locale data.
-    const auto samples = Alternate(2, 3, runs, [&](std::size_t p) { return Launch({programs[p], system}); });
+    const auto samples = Alternate(count, 3, runs, [&](std::size_t v) {
+        std::vector<std::string> args{programs[variants[v].floor ? 1 : 0]};
+        args.insert(args.end(), variants[v].options.begin(), variants[v].options.end());
+        args.push_back(system);
+        return Launch(args);
+    });
     std::remove(system.c_str());
 
-    const Summary program = Summarise(samples[0]), floor = Summarise(samples[1]);
+    Summary summaries[count];
     std::printf("Solving a 30 x 30 system from a file, start to exit, median of %d launches each (LANG=de_DE.UTF-8)\n",
                 runs);
-    std::printf("  %-40s %7.2f ms  [%6.2f .. %6.2f]  cpu %6.2f ms\n", "mereldant-solve", program.ms.median,
-                program.ms.min, program.ms.max, program.figure);
-    std::printf("  %-40s %7.2f ms  [%6.2f .. %6.2f]  cpu %6.2f ms\n", "floor: read the file, QLocale from LANG",
-                floor.ms.median, floor.ms.min, floor.ms.max, floor.figure);
-    std::printf("  %-40s %7.2fx %23s %6.2fx   (target: at most 1.3x)\n", "mereldant-solve / floor",
-                program.ms.median / floor.ms.median, "cpu", program.figure / floor.figure);
+    for (std::size_t v = 0; v < count; ++v) {
+        summaries[v] = Summarise(samples[v]);
+        std::printf("  %-40s %7.2f ms  [%6.2f .. %6.2f]  cpu %6.2f ms\n", variants[v].name, summaries[v].ms.median,
+                    summaries[v].ms.min, summaries[v].ms.max, summaries[v].figure);
+    }
+    const auto ratio = [&](const char *name, std::size_t a, std::size_t b, const char *target) {
+        std::printf("  %-40s %7.2fx %23s %6.2fx   (target: %s)\n", name, summaries[a].ms.median / summaries[b].ms.median,
+                    "cpu", summaries[a].figure / summaries[b].figure, target);
+    };
+    ratio("mereldant-solve / floor", 0, 1, "at most 1.3x");
+    ratio("--steps / mereldant-solve", 2, 0, "under 1.5x");
+    ratio("--json / mereldant-solve", 3, 0, "under 1.5x");
+    ratio("--json --steps / mereldant-solve", 4, 0, "none; every value in 21 digits");
     return 0;
 }

@@ -64,6 +64,7 @@ void TForm::placeControls(std::span<const Placement> layout)
 
 void TForm::placeControls(std::span<const Placement> layout, int density)
 {
+    density_ = density;
     QFont scaled = font();
     if (density != Scaling::DesignedDensity)
         scaled.setPixelSize(Scaling::ToDensity(designedFontHeight_, density));

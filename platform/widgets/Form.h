@@ -40,6 +40,8 @@ public:
     void placeControls(std::span<const Placement> layout, int density);
 
     int textHeight() const { return textHeight_; }
+    // The density, in pixels per inch, the controls were placed for.
+    int density() const { return density_; }
 
 protected:
     bool event(QEvent *event) override;
@@ -58,5 +60,6 @@ private:
     int designedFontHeight_ = 0;
     int layoutTextHeight_ = 0;
     int textHeight_ = 0;
+    int density_ = 0;
     bool activated_ = false;
 };

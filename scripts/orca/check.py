@@ -188,8 +188,8 @@ def scenario(session):
                   type_cells(session, 'ctrl+Home', '0,1', 'Right', '0,7', 'Down', '2,1', 'Left', '0,3', 'Tab',
                              '1', 'Down', '1')),
          InOrder(r'^Вектор B'))
-    step(session, 'Tab to «Решить СЛАУ», space',
-         lambda: (session.keys('Tab', 'Tab', 'Tab', 'Tab', quiet=0.3), session.keys('space')),
+    step(session, 'Tab to «Решить СЛАУ» (past X and «Ход решения»), space',
+         lambda: (session.keys('Tab', 'Tab', 'Tab', 'Tab', 'Tab', quiet=0.3), session.keys('space')),
          Once(r'^Внимание: матрица близка к вырожденной \(обусловленность ≈ .*\), решение может быть неточным\.?$'),
          # Row 2 is three times row 1 and B is not: the exact solve says so, on its own, in place of the warning.
          Once(r'^Система несовместна: ранг A = 1, ранг \[A\|B\] = 2\.?$'))
@@ -202,8 +202,8 @@ def scenario(session):
          InOrder(r'^1'))
     step(session, 'Tab to X', lambda: session.keys('Tab', 'Tab', quiet=0.3),
          InOrder(r'^Решение X', r'^таблица с 2 строками 1 столбец', r'^устарело'))
-    step(session, 'Tab to «Решить СЛАУ», space',
-         lambda: (session.keys('Tab', 'Tab', 'Tab', quiet=0.3), session.keys('space')),
+    step(session, 'Tab to «Решить СЛАУ» (past «Ход решения»), space',
+         lambda: (session.keys('Tab', 'Tab', 'Tab', 'Tab', quiet=0.3), session.keys('space')),
          Once(r'^Обусловленность ≈ \S+, невязка [^ ,]+$'),
          # Then only what the exact check adds, said once.
          Once(r'^точная погрешность \S+$'))
