@@ -1,5 +1,8 @@
 #include "Application.h"
 #include "BenchApplication.h"
+#include "ExactCheck.h"
+#include "ExactSystems.h"
+#include "StatusLine.h"
 #include "StringGrid.h"
 #include "SystemExchange.h"
 #include "Unit1.h"
@@ -107,6 +110,31 @@ void BM_Button2Click30(benchmark::State &state)
     benchmark::DoNotOptimize(VectorX);
 }
 
+// From the click on «Решить СЛАУ» to the line giving the exact error: the
+// click, the exact solve and the true error on the worker, and the line
+// changed when the result is handed back. Order 30, ten significant digits
+// with exponents from −3 to 3. Wall time: the worker's time is not the
+// window thread's.
+void BM_ClickToExactError30(benchmark::State &state)
+{
+    BenchApplication();
+    Window w;
+    w.setOrder("30");
+    const SystemTextTable t = TenDigitSystem(30, 30, -3, 3, false);
+    for (int i = 1; i <= 30; ++i) {
+        for (int j = 1; j <= 30; ++j)
+            w.form.StringGrid1->setCell(j, i, QString::fromStdU16String(t.a[std::size_t(i - 1) * 30 + (j - 1)]));
+        w.form.StringGrid2->setCell(0, i, QString::fromStdU16String(t.b[std::size_t(i - 1)]));
+    }
+    for (auto _ : state) {
+        w.form.Button2Click();
+        while (w.form.exactCheck()->isRunning())
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (!w.form.statusLine()->message().contains(QStringLiteral("точная погрешность")))
+        state.SkipWithError("the line does not give the exact error");
+}
+
 // The largest order the tables take and back, each followed by one repaint.
 // The heap must not grow with the count.
 void BM_OrderHugeAndBack(benchmark::State &state)
@@ -164,6 +192,7 @@ void BM_Order30To1AndBackAccessible(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Button2Click30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClickToExactError30)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OrderHugeAndBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderHugeAndBackAccessible)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Order30To1AndBack)->Unit(benchmark::kMillisecond);

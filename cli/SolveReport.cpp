@@ -57,3 +57,24 @@ std::u16string CheckWarningLine(const SolutionCheck &check, char16_t separator)
     return u"warning: matrix close to singular, reciprocal condition estimate " + estimate
            + u"; results may be inaccurate";
 }
+
+SolveReport ExactReportOf(const ExactSolution &solution)
+{
+    SolveReport report;
+    switch (solution.count) {
+    case SolutionCount::One:
+        for (const Fraction &x : solution.x)
+            report.out += x.Text() + '\n';
+        return report;
+    case SolutionCount::None:
+        report.errLine = "no solution: rank A = " + std::to_string(solution.rankA)
+                         + ", rank [A|B] = " + std::to_string(solution.rankAB);
+        break;
+    case SolutionCount::Infinitely:
+        report.errLine = "infinitely many solutions: rank " + std::to_string(solution.rankA) + " of "
+                         + std::to_string(solution.order);
+        break;
+    }
+    report.exitCode = 1;
+    return report;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExactSolve.h"
 #include "SolveRecord.h"
 #include "SolveSystem.h"
 
@@ -42,3 +43,7 @@ SolveReport ReportOf(const SolveResult &result, const SolveRecord *record, const
 // line break: "warning: …" with the reciprocal condition estimate (0 when it
 // is zero, NAN when not a number). Plain ASCII but the separator.
 std::u16string CheckWarningLine(const SolutionCheck &check, char16_t separator);
+
+// What --exact says: each unknown as a reduced fraction, one a line, exit 0;
+// without a unique solution, the ranks on standard error and exit 1.
+SolveReport ExactReportOf(const ExactSolution &solution);

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr char Usage[] = R"(Usage: mereldant-solve [--separator=C] [--full] [--steps] [--json] [--] FILE
+       mereldant-solve [--separator=C] --exact [--] FILE
        mereldant-solve --help | --version
 
 Solves A·X = B of order n (1 to 30) by Gaussian elimination with partial
@@ -43,6 +44,9 @@ numbers); a refused cell is quoted whole.
                  when none is set)
   --full         each value with 21 significant digits, which read back to
                  the identical 80-bit value
+  --exact        X exactly, each unknown as a reduced fraction ("-7/3", an
+                 integer as "5"), one a line: the typed numbers are exact
+                 decimals and are solved as such, in rational arithmetic
   --steps        the working of the solve in place of X, as the window's
                  «Ход решения» copies it (Russian words): [A | B] as read,
                  each step's pivot, exchange, multipliers and matrix, the
@@ -69,7 +73,10 @@ numbers); a refused cell is quoted whole.
 Exit status: 0 with X_1 ... X_n on standard output, one a line; 1 when a cell
 is not a valid number or the solve fails, with the error box's text on
 standard error (and, with --steps, the working up to the failure, with
---json the object, on standard output); 2 for a problem with the command
+--json the object, on standard output), or, with --exact, when the system
+has no solution ("no solution: rank A = 2, rank [A|B] = 3") or infinitely
+many ("infinitely many solutions: rank 2 of 3"), or when its numbers are too
+long to solve exactly; 2 for a problem with the command
 line or the file, or when standard output cannot be written.
 )";
 
@@ -78,6 +85,7 @@ struct Invocation {
     Action action = Solve;
     char16_t separator = 0; // 0: the locale's
     bool full = false;
+    bool exact = false;
     bool steps = false;
     bool json = false;
     const char *file = nullptr;
@@ -109,6 +117,8 @@ std::string Parse(int argc, char **argv, Invocation &call)
             return {};
         } else if (arg == "--full") {
             call.full = true;
+        } else if (arg == "--exact") {
+            call.exact = true;
         } else if (arg == "--steps") {
             call.steps = true;
         } else if (arg == "--json") {
@@ -245,17 +255,35 @@ int Print(const SolveReport &report)
     return 0;
 }
 
+// The texts solved exactly. The extended solve reads them first, so that a
+// refused cell is refused in the same words.
+SolveReport ExactReport(const SystemTexts &texts, const SolveResult &result, char16_t separator)
+{
+    if (!result.reachedElimination())
+        return ReportOf(result, nullptr, ReportOptions{separator});
+    try {
+        return ExactReportOf(SolveExactly(ReadExactSystem(texts.order, texts.a, texts.b, separator)));
+    } catch (const ExactTooLarge &) {
+        SolveReport refusal;
+        refusal.errLine = "the numbers are too long to solve exactly";
+        refusal.exitCode = 1;
+        return refusal;
+    }
+}
+
 // The working is recorded only when it is asked for, or when a failed
 // elimination must say where it stopped: a plain solve pays nothing for it.
-int Solve(const CellRows &rows, const ReportOptions &options)
+int Solve(const CellRows &rows, const ReportOptions &options, bool exact)
 {
     TMatrix a;
     TVector b, x;
-    const SolveResult result = SolveSystem(TextsOfRows(rows), options.separator, {a, b, x});
+    const SystemTexts texts = TextsOfRows(rows);
+    const SolveResult result = SolveSystem(texts, options.separator, {a, b, x});
     std::optional<SolveRecord> record;
-    if (NeedsRecord(result, options))
+    if (!exact && NeedsRecord(result, options))
         record = RecordSolve(a, b, result.order);
-    const SolveReport report = ReportOf(result, record ? &*record : nullptr, options);
+    const SolveReport report = exact ? ExactReport(texts, result, options.separator)
+                                     : ReportOf(result, record ? &*record : nullptr, options);
     const int printed = Print(report);
     if (!report.errLine.empty())
         PrintError(report.errLine);
@@ -283,5 +311,5 @@ int main(int argc, char *argv[])
     const SystemTextResult read = ReadSystem(call.file);
     if (const auto *problem = std::get_if<SystemTextProblem>(&read))
         return Refuse(Describe(*problem, NameOf(call.file)));
-    return Solve(std::get<CellRows>(read), {separator, call.full, call.steps, call.json});
+    return Solve(std::get<CellRows>(read), {separator, call.full, call.steps, call.json}, call.exact);
 }

@@ -576,9 +576,11 @@ std::u16string SignificantDecimal::Text(char16_t separator) const
     if (negative)
         text += u'-';
     text += char16_t(digits[0]);
-    if (digits.size() > 1) {
+    // Trailing zeros are left out, as the estimates write them: "1E4", not "1.0E4".
+    const std::size_t shown = digits.find_last_not_of('0') + 1;
+    if (shown > 1) {
         text += separator;
-        for (std::size_t i = 1; i < digits.size(); ++i)
+        for (std::size_t i = 1; i < shown; ++i)
             text += char16_t(digits[i]);
     }
     text += u'E';

@@ -118,7 +118,8 @@ struct SignificantDecimal {
     std::string digits;
     int exponent = 0;
 
-    // "3.1E-19", "-2.5E0", "0", with the given decimal separator.
+    // "3.1E-19", "-2.5E0", "1E4", "0", with the given decimal separator:
+    // trailing zeros of the digits are not written.
     std::u16string Text(char16_t separator) const;
 };
 

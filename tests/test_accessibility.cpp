@@ -3,6 +3,7 @@
 // line, and the events as the user works.
 #include "Application.h"
 #include "Button.h"
+#include "ExactCheck.h"
 #include "StatusLine.h"
 #include "StringGrid.h"
 #include "StringGridAccessible.h"
@@ -755,17 +756,23 @@ void TestAccessibility::solveOutcomesAreAnnounced_data()
     QTest::addColumn<QStringList>("b");
     QTest::addColumn<QString>("begins");
     QTest::addColumn<bool>("failed");
+    // What the exact check says next, on its own (its beginning for an
+    // error): after the figures; in place of a warning or a failure when
+    // there is no single solution; nothing after a refused text.
+    QTest::addColumn<QString>("exact");
     QTest::newRow("figures") << Rows{{"2", "1"}, {"1", "3"}} << QStringList{"3", "5"} << "Обусловленность ≈ "
-                             << false;
+                             << false << "точная погрешность ";
     // Row 3 is row 1 plus row 2: close to singular, yet no pivot comes out exactly zero.
     QTest::newRow("warning") << Rows{{"0.3", "0.7", "1.1"}, {"0.2", "0.9", "1.6"}, {"0.5", "1.6", "2.7"}}
-                             << QStringList{"1", "1", "1"} << "Внимание: матрица близка к вырожденной" << false;
+                             << QStringList{"1", "1", "1"} << "Внимание: матрица близка к вырожденной" << false
+                             << "Система несовместна: ранг A = 2, ранг [A|B] = 3";
     QTest::newRow("bad cell") << Rows{{"2", "1"}, {"1", "x"}} << QStringList{"3", "5"}
-                              << "Неверное число: A, строка 2, столбец 2" << true;
+                              << "Неверное число: A, строка 2, столбец 2" << true << QString();
     QTest::newRow("bad right-hand side") << Rows{{"2", "1"}, {"1", "3"}} << QStringList{"3", ""}
-                                         << "Неверное число: B, строка 2" << true;
+                                         << "Неверное число: B, строка 2" << true << QString();
     QTest::newRow("singular") << Rows{{"1", "2"}, {"2", "4"}} << QStringList{"3", "6"}
-                              << "Система вырождена или несовместна" << true;
+                              << "Система вырождена или несовместна" << true
+                              << "Система имеет бесконечно много решений: ранг 1 из 2";
 }
 
 void TestAccessibility::solveOutcomesAreAnnounced()
@@ -775,17 +782,30 @@ void TestAccessibility::solveOutcomesAreAnnounced()
     QFETCH(QStringList, b);
     QFETCH(QString, begins);
     QFETCH(bool, failed);
+    QFETCH(QString, exact);
+    const auto exactSettled = [this] {
+        return QTest::qWaitFor([this] { return form_->exactCheck()->workers() == 0; }, 20000);
+    };
     SetOrder(*form_, QString::number(a.size()));
     TypeSystem(*form_, a, b);
     seen.clear();
     form_->Button2->click();
     QCOMPARE(reports_.size(), int(failed));
     QVERIFY(announcements().isEmpty()); // not before the handler is done
-    QTRY_COMPARE(announcements().size(), 1);
+    const qsizetype count = exact.isEmpty() ? 1 : 2;
+    QTRY_COMPARE(announcements().size(), count);
+    QVERIFY(exactSettled());
 
     const Seen said = announcements().first();
     QVERIFY2(said.name.startsWith(begins), qPrintable(said.name));
-    QCOMPARE(said.name, form_->statusLine()->message());
+    if (exact.isEmpty()) {
+        QCOMPARE(said.name, form_->statusLine()->message());
+    } else {
+        // Only what the exact check added: the solve's words are not said twice.
+        const QString added = announcements().last().name;
+        QVERIFY2(added.startsWith(exact), qPrintable(added));
+        QCOMPARE(form_->statusLine()->message(), added == exact ? exact : said.name + ", " + added);
+    }
     QAccessibleInterface *line = of(form_->statusLine());
     QCOMPARE(said.iface->parent(), line);
     QCOMPARE(line->indexOfChild(said.iface), -1);
@@ -808,12 +828,18 @@ void TestAccessibility::solveOutcomesAreAnnounced()
     QTest::qWait(20);
     form_->StringGrid1->setCell(1, 1, "9");
     QCoreApplication::processEvents();
-    QCOMPARE(announcements().size(), 1);
+    QCOMPARE(announcements().size(), count);
+    // With a11 = 9 every system but those with a refused text has one solution.
+    const qsizetype again = failed && exact.isEmpty() ? 1 : 2;
     form_->Button2->click();
-    QTRY_COMPARE(announcements().size(), 2);
+    QTRY_COMPARE(announcements().size(), count + again);
+    QVERIFY(exactSettled());
     QTest::qWait(20);
-    QCOMPARE(announcements().size(), 2);
-    QCOMPARE(announcements().last().name, form_->statusLine()->message());
+    QCOMPARE(announcements().size(), count + again);
+    if (again == 1)
+        QCOMPARE(announcements().last().name, form_->statusLine()->message());
+    else
+        QCOMPARE(announcements()[count].name + ", " + announcements().last().name, form_->statusLine()->message());
 }
 
 // A box that opens after a failed solve takes the focus, and a screen reader

@@ -237,6 +237,34 @@ void TestCli::answers_data()
     QTest::newRow("overflow") << onFile << QByteArray("1e-4000\t1e4000\n") << QStringList() << 1 << QByteArray()
                               << QByteArray("Floating point overflow.\n");
 
+    // --exact: the typed decimals solved as exact rationals. 2x + y = 3,
+    // x + 3y = 5 gives x = 4/5, y = 7/5; 0.3x = -0.7 gives -7/3.
+    const QStringList exact{QStringLiteral("--exact"), FilePlace};
+    QTest::newRow("exact: fractions") << exact << example << QStringList() << 0 << QByteArray("4/5\n7/5\n")
+                                      << QByteArray();
+    QTest::newRow("exact: a fraction from decimals") << exact << QByteArray("0.3\t-0.7\n") << QStringList() << 0
+                                                     << QByteArray("-7/3\n") << QByteArray();
+    QTest::newRow("exact: integers without a denominator")
+        << exact << QByteArray("2\t0\t8\n0\t-0.5\t1.5\n") << QStringList() << 0 << QByteArray("4\n-3\n")
+        << QByteArray();
+    QTest::newRow("exact: a comma separator") << QStringList{"--separator=,", "--exact", FilePlace}
+                                              << QByteArray("1,5\t0,25\n") << QStringList() << 0
+                                              << QByteArray("1/6\n") << QByteArray();
+    // Row 3 is row 1 plus row 2 while 1 + 1 is not 1: no solution, although
+    // no pivot comes out exactly zero in extended arithmetic.
+    const QByteArray dependent = "0.3\t0.7\t1.1\t1\n0.2\t0.9\t1.6\t1\n0.5\t1.6\t2.7\t";
+    QTest::newRow("exact: no solution") << exact << dependent + "1\n" << QStringList() << 1 << QByteArray()
+                                        << QByteArray("no solution: rank A = 2, rank [A|B] = 3\n");
+    QTest::newRow("exact: infinitely many") << exact << dependent + "2\n" << QStringList() << 1 << QByteArray()
+                                            << QByteArray("infinitely many solutions: rank 2 of 3\n");
+    QTest::newRow("exact: a zero pivot") << exact << QByteArray("1\t2\t3\n2\t4\t7\n") << QStringList() << 1
+                                         << QByteArray() << QByteArray("no solution: rank A = 1, rank [A|B] = 2\n");
+    QTest::newRow("exact: one free unknown of two") << exact << QByteArray("1\t2\t3\n2\t4\t6\n") << QStringList()
+                                                    << 1 << QByteArray()
+                                                    << QByteArray("infinitely many solutions: rank 1 of 2\n");
+    QTest::newRow("exact: a refused cell in the solve's words") << exact << QByteArray("2\ty\t3\nx\t3\t5\n")
+                                                                << QStringList() << 1 << QByteArray() << rejected("y");
+
     // The separator: the locale's, or the flag's over it.
     QTest::newRow("comma from LANG") << onFile << QByteArray("2,0\t1\t3\n1\t3\t5,\n") << german << 0
                                      << QByteArray("0,8000\n1,4000\n") << QByteArray();

@@ -232,40 +232,6 @@ void CompareWithReference(const SystemTextTable &texts, const ExactSolution &s)
     }
 }
 
-// A Hilbert-like system of order n: a_ij is 1/(i + j − 1) cut after 30
-// decimals and b_i the exact sum of row i, so that X is all ones.
-SystemTextTable HilbertLike(int n)
-{
-    using u128 = unsigned __int128;
-    u128 scale = 1;
-    for (int i = 0; i < 30; ++i)
-        scale *= 10;
-    auto text = [&](u128 scaled) { // scaled × 10^-30
-        std::string fraction;
-        for (int i = 0; i < 30; ++i, scaled /= 10)
-            fraction.insert(fraction.begin(), char('0' + int(scaled % 10)));
-        std::string whole;
-        do {
-            whole.insert(whole.begin(), char('0' + int(scaled % 10)));
-            scaled /= 10;
-        } while (scaled);
-        const std::string t = whole + "." + fraction;
-        return std::u16string(t.begin(), t.end());
-    };
-    SystemTextTable t;
-    t.order = n;
-    for (int i = 1; i <= n; ++i) {
-        u128 sum = 0;
-        for (int j = 1; j <= n; ++j) {
-            const u128 entry = scale / u128(i + j - 1);
-            sum += entry;
-            t.a.push_back(text(entry));
-        }
-        t.b.push_back(text(sum));
-    }
-    return t;
-}
-
 // A few decimals of small size, so that random combinations stay exact.
 QString SmallDecimal(std::mt19937_64 &random)
 {
@@ -585,10 +551,12 @@ void TestExact::significantDigits_data()
     QTest::newRow("a tie goes away from zero") << "1" << "8" << 2 << "1.3E-1";
     QTest::newRow("a negative tie too") << "-1" << "8" << 2 << "-1.3E-1";
     QTest::newRow("just below a tie") << "124999" << "1000000" << 2 << "1.2E-1";
-    QTest::newRow("a carry into a new digit") << "995" << "1" << 2 << "1.0E3";
-    QTest::newRow("a power of ten exactly") << "1" << "1" + Zeros(20) << 2 << "1.0E-20";
-    QTest::newRow("just below a power of ten") << "1" + Zeros(19) + "0" << "1" + Zeros(19) + "1" << 3 << "1.00E0";
-    QTest::newRow("huge") << "3" + Zeros(5000) << "1" << 2 << "3.0E5000";
+    QTest::newRow("a carry into a new digit") << "995" << "1" << 2 << "1E3";
+    QTest::newRow("a power of ten exactly") << "1" << "1" + Zeros(20) << 2 << "1E-20";
+    QTest::newRow("just below a power of ten") << "1" + Zeros(19) + "0" << "1" + Zeros(19) + "1" << 3 << "1E0";
+    QTest::newRow("a zero inside is written") << "21" << "20" << 3 << "1.05E0";
+    QTest::newRow("only trailing zeros are left out") << "101" << "100" << 4 << "1.01E0";
+    QTest::newRow("huge") << "3" + Zeros(5000) << "1" << 2 << "3E5000";
     QTest::newRow("zero") << "0" << "1" << 2 << "0";
 }
 
@@ -619,7 +587,7 @@ void TestExact::trueError_data()
     QTest::newRow("an exact tie rounds away from zero")
         << QStringList{"1", "0"} << QList<long double>{1.125L, 0.0L} << false << "1.3E-1";
     QTest::newRow("the largest difference counts, not the first")
-        << QStringList{"4", "-2"} << QList<long double>{4.5L, -4.0L} << false << "5.0E-1";
+        << QStringList{"4", "-2"} << QList<long double>{4.5L, -4.0L} << false << "5E-1";
     QTest::newRow("zero solution, values not zero")
         << QStringList{"0", "0"} << QList<long double>{0.0L, 1e-30L} << true << "0";
     QTest::newRow("zero solution, zero values") << QStringList{"0"} << QList<long double>{-0.0L} << false << "0";
@@ -662,25 +630,8 @@ void TestExact::trueErrorOfTheExtendedSolve()
     QFETCH(int, order);
     QFETCH(bool, hilbert);
 
-    SystemTextTable t;
     std::vector<long double> x(std::size_t(order), 1.0L);
-    if (hilbert) {
-        t = HilbertLike(order);
-    } else {
-        std::mt19937_64 random(static_cast<std::uint64_t>(order));
-        t.order = order;
-        for (int i = 0; i < order; ++i)
-            x[i] = static_cast<long double>(int(random() % 21) - 10);
-        for (int i = 0; i < order; ++i) {
-            long long sum = 0;
-            for (int j = 0; j < order; ++j) {
-                const int a = int(random() % 2001) - 1000;
-                sum += a * (long long)x[j];
-                t.a.push_back(U16(QString::number(a)));
-            }
-            t.b.push_back(U16(QString::number(sum)));
-        }
-    }
+    const SystemTextTable t = hilbert ? HilbertLike(order) : IntegralSolutionSystem(order, x);
     const ExactSystem system = ReadTexts(t);
     TMatrix A;
     TVector B, X;
@@ -693,20 +644,14 @@ void TestExact::trueErrorOfTheExtendedSolve()
 
     const ExactSolution s = SolveExactly(system);
     QCOMPARE(s.count, SolutionCount::One);
-    long double largestDifference = 0, largestValue = 0;
     std::vector<long double> values;
     for (int i = 0; i < order; ++i) {
         QCOMPARE(s.x[i].Text(), std::to_string((long long)x[i]));
         values.push_back(X[i + 1]);
-        largestDifference = std::max(largestDifference, std::fabs(X[i + 1] - x[i]));
-        largestValue = std::max(largestValue, std::fabs(x[i]));
     }
-    const long double relative = largestDifference / largestValue;
+    const long double relative = RelativeErrorNearIntegers(values, x);
     QVERIFY(relative > 0); // else the case shows nothing
-    char printed[32];
-    std::snprintf(printed, sizeof printed, "%.1LE", relative); // d.dE-xx
-    QString expected(printed);
-    expected.replace(QRegularExpression("E([-+])0*(\\d)"), "E\\1\\2").replace("E+", "E");
+    const QString expected = QString::fromStdString(TwoDigitsOf(relative));
 
     const ExactError e = TrueError(s.x, values);
     QVERIFY(!e.infinite);

@@ -1,5 +1,7 @@
 #include "Application.h"
 #include "Button.h"
+#include "ExactCheck.h"
+#include "ExactSystems.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
 #include "SolveStatusText.h"
@@ -40,6 +42,26 @@ Rows HilbertRows(int n)
 }
 
 QStringList Ones(int n) { return QStringList(n, QStringLiteral("1")); }
+
+// A table of texts as the window's rows, with the window's separator.
+Rows RowsOf(const SystemTextTable &t, QStringList &b)
+{
+    const QString separator(QChar(FormatSettings::DecimalSeparator()));
+    Rows a;
+    b.clear();
+    for (int i = 0; i < t.order; ++i) {
+        QStringList row;
+        for (int j = 0; j < t.order; ++j)
+            row << Text(t.a[std::size_t(i) * t.order + j]).replace(".", separator);
+        a << row;
+        b << Text(t.b[std::size_t(i)]).replace(".", separator);
+    }
+    return a;
+}
+
+// Long enough to wait for a worker that has been told to stop, or for the
+// exact solve of a system of order 30 with short numbers.
+constexpr int ExactWait = 20000;
 
 // What solving the texts alone gives, and the status its check calls for,
 // apart from the window and its module state.
@@ -86,6 +108,11 @@ enum class Change {
 
 Q_DECLARE_METATYPE(Change)
 
+// How an exact check still running is dropped.
+enum class Drop { SolveAgain, EditA, EditB, NewOrder };
+
+Q_DECLARE_METATYPE(Drop)
+
 class TestSolveStatus : public QObject {
     Q_OBJECT
 
@@ -102,6 +129,14 @@ private slots:
     void undoingOrderChangeOfPaste();
     void staleSolutionIsDrawnGreyed();
 
+    void exactErrorFollowsTheCheck_data();
+    void exactErrorFollowsTheCheck();
+    void exactVerdictWithoutOneSolution_data();
+    void exactVerdictWithoutOneSolution();
+    void newSolveOrEditCancelsTheExactCheck_data();
+    void newSolveOrEditCancelsTheExactCheck();
+    void toolTipAddsTheExactFraction();
+
 private:
     void typeSystem(const Rows &a, const QStringList &b);
     void solve();
@@ -110,6 +145,7 @@ private:
     void verifyStale(bool stale);
     QStringList solution() const;
     QColor darkestInk(int row) const;
+    bool exactSettled() const;
 
     std::unique_ptr<TForm1> form_;
     QStringList &reports_ = Reported().texts;
@@ -463,3 +499,181 @@ int main(int argc, char *argv[])
 }
 
 #include "test_solvestatus.moc"
+
+// Every worker joined: nothing can reach the line any more.
+bool TestSolveStatus::exactSettled() const
+{
+    return QTest::qWaitFor([this] { return form_->exactCheck()->workers() == 0; }, ExactWait);
+}
+
+void TestSolveStatus::exactErrorFollowsTheCheck_data()
+{
+    QTest::addColumn<Rows>("a");
+    QTest::addColumn<QStringList>("b");
+    QTest::addColumn<QList<int>>("x"); // the exact solution, integral
+
+    QTest::newRow("exact values") << Rows{{"2", "0"}, {"0", "4"}} << QStringList{"4", "8"} << QList<int>{2, 2};
+    for (int order : {10, 30}) {
+        std::vector<long double> x;
+        QStringList b;
+        const Rows a = RowsOf(IntegralSolutionSystem(order, x), b);
+        QTest::addRow("integers, order %d", order) << a << b << QList<int>(x.begin(), x.end());
+    }
+    for (int order : {8, 30}) { // the second warns
+        QStringList b;
+        const Rows a = RowsOf(HilbertLike(order), b);
+        QTest::addRow("Hilbert-like, order %d", order) << a << b << QList<int>(order, 1);
+    }
+}
+
+// The check's own words at once; then, from the worker, the true error of
+// X's values against the exact solution, two digits as the figures are
+// written, after a comma, or after a semicolon following a warning.
+void TestSolveStatus::exactErrorFollowsTheCheck()
+{
+    QFETCH(Rows, a);
+    QFETCH(QStringList, b);
+    QFETCH(QList<int>, x);
+
+    const DirectSolve direct = SolveDirectly(a, b);
+    typeSystem(a, b);
+    solve();
+    QVERIFY(reports_.isEmpty());
+    QCOMPARE(form_->statusLine()->text(), direct.status);
+    QVERIFY(exactSettled());
+
+    std::vector<long double> values, exact;
+    for (int i = 1; i <= int(x.size()); ++i) {
+        values.push_back(form_->lastSolve().x[i]);
+        exact.push_back(x[i - 1]);
+    }
+    const char separator = char(FormatSettings::DecimalSeparator());
+    const QString error = QString::fromStdString(TwoDigitsOf(RelativeErrorNearIntegers(values, exact), separator));
+    QCOMPARE(form_->statusLine()->text(),
+             direct.status + (direct.nearSingular ? "; " : ", ") + "точная погрешность " + error);
+    QCOMPARE(form_->statusLine()->isWarning(), direct.nearSingular);
+}
+
+void TestSolveStatus::exactVerdictWithoutOneSolution_data()
+{
+    QTest::addColumn<Rows>("a");
+    QTest::addColumn<QStringList>("b");
+    QTest::addColumn<QString>("box"); // empty when the extended solve succeeds
+    QTest::addColumn<QString>("verdict");
+
+    // Row 3 is row 1 plus row 2; no pivot comes out exactly zero in extended arithmetic.
+    const Rows dependent{{"0.3", "0.7", "1.1"}, {"0.2", "0.9", "1.6"}, {"0.5", "1.6", "2.7"}};
+    QTest::newRow("no solution, though the solve warns only") << dependent << Ones(3) << QString()
+                                                              << "Система несовместна: ранг A = 2, ранг [A|B] = 3";
+    QTest::newRow("infinitely many, row 3 the sum of rows 1 and 2")
+        << dependent << QStringList{"1", "1", "2"} << QString()
+        << "Система имеет бесконечно много решений: ранг 2 из 3";
+    QTest::newRow("a zero pivot, no solution") << Rows{{"1", "2"}, {"2", "4"}} << QStringList{"3", "7"}
+                                               << "Floating point division by zero."
+                                               << "Система несовместна: ранг A = 1, ранг [A|B] = 2";
+    QTest::newRow("a zero pivot, infinitely many") << Rows{{"1", "2"}, {"2", "4"}} << QStringList{"3", "6"}
+                                                   << "Invalid floating point operation."
+                                                   << "Система имеет бесконечно много решений: ранг 1 из 2";
+}
+
+// Without one solution the exact verdict takes the place of the solve's
+// words, in the error colour, whether the solve warned or failed.
+void TestSolveStatus::exactVerdictWithoutOneSolution()
+{
+    QFETCH(Rows, a);
+    QFETCH(QStringList, b);
+    QFETCH(QString, box);
+    QFETCH(QString, verdict);
+    if (FormatSettings::DecimalSeparator() != u'.')
+        for (QStringList &row : a)
+            row.replaceInStrings(".", QString(QChar(FormatSettings::DecimalSeparator())));
+
+    typeSystem(a, b);
+    solve();
+    QCOMPARE(reports_, box.isEmpty() ? QStringList() : QStringList(box));
+    QVERIFY(exactSettled());
+    QCOMPARE(form_->statusLine()->text(), verdict);
+    QVERIFY(form_->statusLine()->isWarning());
+}
+
+void TestSolveStatus::newSolveOrEditCancelsTheExactCheck_data()
+{
+    QTest::addColumn<Drop>("drop");
+    QTest::newRow("the same system solved again") << Drop::SolveAgain;
+    QTest::newRow("a text of A changed") << Drop::EditA;
+    QTest::newRow("a text of B changed") << Drop::EditB;
+    QTest::newRow("a new order") << Drop::NewOrder;
+}
+
+// Numbers near 1E±4000 keep the exact solve busy for many seconds: after a
+// second the line says the check is running; a new solve or an edit stops
+// it, its worker is joined, and nothing it would have said ever shows.
+void TestSolveStatus::newSolveOrEditCancelsTheExactCheck()
+{
+    QFETCH(Drop, drop);
+    QStringList b;
+    const Rows a = RowsOf(TenDigitSystem(30, 4000, 3990, 4000, true), b);
+    typeSystem(a, b);
+    solve();
+    QVERIFY(reports_.isEmpty());
+    const QString check = form_->statusLine()->text();
+    const QString running = check + (form_->statusLine()->isWarning() ? "; " : ", ") + "точная проверка…";
+    QVERIFY(QTest::qWaitFor([this, &running] { return form_->statusLine()->text() == running; }, ExactWait));
+    QVERIFY(form_->exactCheck()->isRunning());
+
+    QString after = Stale;
+    switch (drop) {
+    case Drop::SolveAgain:
+        solve();
+        QCOMPARE(form_->statusLine()->text(), check); // no longer running: this solve's check just began
+        QVERIFY(QTest::qWaitFor([this] { return form_->exactCheck()->workers() == 1; }, ExactWait));
+        QVERIFY(form_->exactCheck()->isRunning());
+        form_->StringGrid1->setCell(1, 1, "1"); // and now an edit stops the second
+        break;
+    case Drop::EditA:
+        form_->StringGrid1->setCell(30, 30, "1");
+        break;
+    case Drop::EditB:
+        form_->StringGrid2->setCell(0, 1, "1");
+        break;
+    case Drop::NewOrder:
+        SetOrder(*form_, "29");
+        break;
+    }
+    QVERIFY(!form_->exactCheck()->isRunning());
+    QCOMPARE(form_->statusLine()->text(), after);
+    QVERIFY(exactSettled());
+    QTest::qWait(50); // anything still posted would land now
+    QCOMPARE(form_->statusLine()->text(), after);
+}
+
+// X's tooltip: its value to 21 digits, then, once the exact solve has
+// landed, its exact value as a fraction, a long one cut in its middle.
+void TestSolveStatus::toolTipAddsTheExactFraction()
+{
+    const QString separator(QChar(FormatSettings::DecimalSeparator()));
+    const TStringGrid *x = form_->StringGrid3;
+    typeSystem({{"0" + separator + "3", "0"}, {"0", "2"}}, {"-0" + separator + "7", "10"});
+    solve();
+    const QString first = Text(FullText(form_->lastSolve().x[1], FormatSettings::DecimalSeparator()));
+    const QString second = Text(FullText(5.0L, FormatSettings::DecimalSeparator()));
+    QCOMPARE(x->cellToolTip(0, 1), first);
+    QVERIFY(exactSettled());
+    QCOMPARE(x->cellToolTip(0, 1), first + "\nточно: -7/3");
+    QCOMPARE(x->cellToolTip(0, 2), second + "\nточно: 5");
+
+    // A failed solve's exact answer is not X's.
+    typeSystem({{"1", "2"}, {"2", "4"}}, {"3", "7"});
+    solve();
+    QVERIFY(exactSettled());
+    QCOMPARE(x->cellToolTip(0, 1), first);
+
+    // x = 10^-999 / 3: a denominator of a thousand digits.
+    SetOrder(*form_, "1");
+    typeSystem({{"3"}}, {"1E-999"});
+    solve();
+    QVERIFY(exactSettled());
+    const QString full = Text(FullText(form_->lastSolve().x[1], FormatSettings::DecimalSeparator()));
+    const QString fraction = "точно: 1/3" + QString(999, u'0');
+    QCOMPARE(x->cellToolTip(0, 1), full + "\n" + fraction.left(500) + "…" + fraction.right(499));
+}

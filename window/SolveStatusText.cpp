@@ -51,3 +51,23 @@ std::u16string OrderRefusalText()
 {
     return u"Порядок СЛАУ должен быть от 1 до " + IntegerText(MaxOrder);
 }
+
+std::u16string ExactErrorText(const ExactError &error, char16_t separator)
+{
+    return u"точная погрешность " + (error.infinite ? std::u16string(u"∞") : error.relative.Text(separator));
+}
+
+std::u16string ExactCountText(const ExactSolution &solution)
+{
+    switch (solution.count) {
+    case SolutionCount::None:
+        return u"Система несовместна: ранг A = " + IntegerText(solution.rankA) + u", ранг [A|B] = "
+               + IntegerText(solution.rankAB);
+    case SolutionCount::Infinitely:
+        return u"Система имеет бесконечно много решений: ранг " + IntegerText(solution.rankA) + u" из "
+               + IntegerText(solution.order);
+    case SolutionCount::One:
+        break;
+    }
+    return {};
+}

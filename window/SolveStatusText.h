@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExactSolve.h"
 #include "SolveSystem.h"
 
 #include <string>
@@ -32,3 +33,11 @@ std::u16string SolveFailureText(SolveFailure::Kind kind);
 // After a solve refused for an order the storage cannot hold; also the error
 // box's text then.
 std::u16string OrderRefusalText();
+
+// What the exact solve of the same texts adds after a solve: the true error
+// of X's values, "точная погрешность 3.1E-19", written as the estimates are.
+std::u16string ExactErrorText(const ExactError &error, char16_t separator);
+
+// The exact verdict on a system without a unique solution: no solution, with
+// both ranks, or infinitely many, with the rank of A; empty for one solution.
+std::u16string ExactCountText(const ExactSolution &solution);

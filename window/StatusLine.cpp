@@ -22,7 +22,12 @@ StatusLine::~StatusLine() = default;
 
 void StatusLine::announce(Urgency urgency)
 {
-    (urgency == Urgency::Alert ? alert_ : polite_) = message_;
+    announce(urgency, message_);
+}
+
+void StatusLine::announce(Urgency urgency, const QString &words)
+{
+    (urgency == Urgency::Alert ? alert_ : polite_) = words;
     if (sendQueued_)
         return;
     sendQueued_ = true;

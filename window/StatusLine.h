@@ -40,6 +40,8 @@ public:
     // replaces the older.
     enum class Urgency { Polite, Alert };
     void announce(Urgency urgency);
+    // The same for words added to a message already spoken: only they are said.
+    void announce(Urgency urgency, const QString &words);
 
     static QColor WarningColor();
     // A text too wide for the line is drawn smaller, down to this size in

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Button.h"
+#include "ExactCheck.h"
 #include "Exceptions.h"
 #include "FormatSettings.h"
 #include "NumberText.h"
@@ -191,6 +192,9 @@ void TForm1::bindEvents()
     for (TStringGrid *grid : {StringGrid1, StringGrid2, StringGrid3})
         connect(grid, &TStringGrid::topRowChanged, this, [this, grid](int row) { alignRows(grid, row); });
     StringGrid3->setToolTipProvider([this](int col, int row) { return solutionToolTip(col, row); });
+    exact_ = new ExactCheck(this);
+    connect(exact_, &ExactCheck::landed, this, [this](const ExactOutcome &outcome) { exactLanded(outcome); });
+    connect(exact_, &ExactCheck::slow, this, [this] { exactSlow(); });
     exchange_ = new SystemExchange(*this, {StringGrid1, StringGrid2, StringGrid3, Edit1}, *this, *statusLine_);
     exchange_->setFullSolution([this](int row) { return fullSolutionText(row); });
     tableActions_ = new TableActions(*this, *exchange_, {StringGrid1, StringGrid2, StringGrid3});
@@ -209,6 +213,7 @@ void TForm1::bindEvents()
         solvedTexts_.aChanged(row, col, text);
         lastSolveTexts_.aChanged(row, col, text);
         updateStaleness();
+        cancelExactCheck();
     });
     connect(StringGrid2, &TStringGrid::cellTextChanged, this, [this](int col, int row, const QString &text) {
         statusLine_->forgetAction();
@@ -217,6 +222,7 @@ void TForm1::bindEvents()
             lastSolveTexts_.bChanged(row, text);
         }
         updateStaleness();
+        cancelExactCheck();
     });
 }
 
@@ -237,7 +243,10 @@ QString TForm1::solutionToolTip(int col, int row) const
 {
     if (col != 0 || row < 1 || row > MaxOrder || !shown_[row])
         return {};
-    return QString::fromStdU16String(FullText(shownX_[row], FormatSettings::DecimalSeparator()));
+    QString tip = QString::fromStdU16String(FullText(shownX_[row], FormatSettings::DecimalSeparator()));
+    if (row <= exactX_.size())
+        tip += QStringLiteral("\nточно: ") + exactX_[row - 1];
+    return tip;
 }
 
 // What a copy of X in full takes: the value, or the text where there is none.
@@ -313,8 +322,10 @@ QString TForm1::orderText() const
 
 void TForm1::applyOrder(int order, const std::optional<QString> &text)
 {
-    if (order != Order)
+    if (order != Order) {
         statusLine_->forgetAction();
+        cancelExactCheck();
+    }
     Order = order;
     if (text)
         Edit1->setText(*text);
@@ -359,6 +370,10 @@ void TForm1::Button2Click()
     const char16_t separator = FormatSettings::DecimalSeparator();
     lastSolve_ = SolveSystem(texts, separator, {MatrixA, VectorB, VectorX});
     const SolveStatus status = SolveStatusOf(lastSolve_, separator);
+    exactX_.clear();
+    exactBase_ = StatusText(status.text);
+    exactBaseWarning_ = status.warning;
+    exactAfterSuccess_ = !lastSolve_.failure;
     lastSolveTime_ = QDateTime::currentDateTime();
     lastSolveSeparator_ = separator;
     lastSolveStatus_ = StatusText(status.text);
@@ -368,6 +383,14 @@ void TForm1::Button2Click()
 
     if (const std::optional<SolveFailure> &failure = lastSolve_.failure) {
         solveFailed(StatusText(status.text));
+        // A zero pivot in extended arithmetic: the exact values tell whether
+        // the system truly has no single solution.
+        const bool zeroPivot =
+            failure->kind == SolveFailure::DivisionByZero || failure->kind == SolveFailure::InvalidOperation;
+        if (lastSolve_.reachedElimination() && zeroPivot)
+            startExactCheck(texts, separator, false);
+        else
+            cancelExactCheck();
         // The box as the failure came, or, for an order the storage cannot
         // hold (which «Изменить порядок» lets in no more), the window's own refusal.
         if (failure->raised)
@@ -387,6 +410,101 @@ void TForm1::Button2Click()
         shownX_[i] = lastSolve_.x[i];
         shown_[i] = true;
     }
+    startExactCheck(texts, separator, true);
+}
+
+// The texts just solved, solved again exactly while the window goes on.
+void TForm1::startExactCheck(const SystemTexts &texts, char16_t separator, bool withValues)
+{
+    ExactSystem system;
+    try {
+        system = ReadExactSystem(texts.order, texts.a, texts.b, separator);
+    } catch (const std::exception &) { // not reached: the solve read the same texts
+        cancelExactCheck();
+        return;
+    }
+    std::vector<long double> values;
+    if (withValues)
+        for (int i = 1; i <= texts.order; ++i)
+            values.push_back(lastSolve_.x[i]);
+    exactPending_.clear();
+    exact_->start(std::move(system), std::move(values));
+}
+
+// A text or the order changed: what the check would find no longer answers the tables.
+void TForm1::cancelExactCheck()
+{
+    if (!exact_->isRunning())
+        return;
+    exact_->cancel();
+    if (!exactPending_.isEmpty() && statusLine_->message() == exactPending_)
+        showExactLine(exactBase_, exactBaseWarning_);
+    exactPending_.clear();
+}
+
+// What the line says beside the solve's own words, after a comma, or after a
+// semicolon when those words are a warning.
+static QString Joined(const QString &base, bool warning, const std::u16string &more)
+{
+    return base + (warning ? QStringLiteral("; ") : QStringLiteral(", ")) + QString::fromStdU16String(more);
+}
+
+void TForm1::exactSlow()
+{
+    exactPending_ = Joined(exactBase_, exactBaseWarning_, u"точная проверка…");
+    if (statusLine_->message() == exactBase_)
+        showExactLine(exactPending_, exactBaseWarning_);
+    else
+        exactPending_.clear();
+}
+
+// The verdict replaces the solve's words when there is no single solution;
+// otherwise the true error of X follows them. Numbers too long for the
+// exact solve add nothing: the condition estimate already speaks for them.
+void TForm1::exactLanded(const ExactOutcome &outcome)
+{
+    QString line = exactBase_;
+    bool warning = exactBaseWarning_;
+    // What a screen reader has not yet heard: the solve's words went out with it.
+    QString words;
+    if (!outcome.tooLarge) {
+        const ExactSolution &solution = outcome.solution;
+        if (solution.count != SolutionCount::One) {
+            line = words = QString::fromStdU16String(ExactCountText(solution));
+            warning = true;
+        } else if (outcome.error) {
+            const std::u16string error = ExactErrorText(*outcome.error, FormatSettings::DecimalSeparator());
+            line = Joined(exactBase_, exactBaseWarning_, error);
+            words = QString::fromStdU16String(error);
+        }
+        if (exactAfterSuccess_ && solution.count == SolutionCount::One)
+            for (const Fraction &x : solution.x)
+                exactX_ << QString::fromStdString(x.Text());
+    }
+    const QString shown = statusLine_->message();
+    const bool lineIsOurs = shown == exactBase_ || (!exactPending_.isEmpty() && shown == exactPending_);
+    exactPending_.clear();
+    if (exactAfterSuccess_) {
+        checkText_ = line;
+        checkWarning_ = warning;
+    }
+    exactBase_ = line;
+    exactBaseWarning_ = warning;
+    if (!lineIsOurs)
+        return;
+    showExactLine(line, warning);
+    // As the solve's own words: a verdict in red is an alert, an error a polite word.
+    if (!words.isEmpty())
+        statusLine_->announce(warning && line == words ? StatusLine::Urgency::Alert : StatusLine::Urgency::Polite,
+                              words);
+}
+
+void TForm1::showExactLine(const QString &text, bool warning)
+{
+    if (warning)
+        statusLine_->showWarning(text);
+    else
+        statusLine_->showMessage(text);
 }
 
 void TForm1::Button3Click()

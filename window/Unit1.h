@@ -7,9 +7,12 @@
 #include "biblio.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <optional>
 
+class ExactCheck;
+struct ExactOutcome;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -64,6 +67,8 @@ public:
     // elimination, MatrixA and VectorB hold the values it was run on.
     const SolveResult &lastSolve() const { return lastSolve_; }
 
+    // The exact solve of the texts last solved, on its worker thread.
+    ExactCheck *exactCheck() const { return exact_; }
     // Opens «Ход решения»: by its key, from the button, and in X's menu.
     QAction *stepsAction() const { return stepsAction_; }
     // The window «Ход решения», once opened; null before.
@@ -79,6 +84,11 @@ private:
     void showCheck();
     void updateStaleness();
     void showStale(bool stale);
+    void startExactCheck(const SystemTexts &texts, char16_t separator, bool withValues);
+    void exactLanded(const ExactOutcome &outcome);
+    void exactSlow();
+    void cancelExactCheck();
+    void showExactLine(const QString &text, bool warning);
     void showSteps();
 
     // The values whose texts the last solves wrote into StringGrid3, row by
@@ -95,6 +105,14 @@ private:
     QString checkText_;
     bool checkWarning_ = false;
 
+    // The line the exact check adds to, as the solve left it, and what it
+    // shows while the check runs; X's exact values once known, as fractions.
+    QString exactBase_;
+    bool exactBaseWarning_ = false;
+    QString exactPending_;
+    bool exactAfterSuccess_ = false;
+    QStringList exactX_;
+    ExactCheck *exact_ = nullptr;
     // The texts, the time and the separator of the last solve that got past
     // the order, for «Ход решения», which follows the last solve whatever
     // its outcome.

@@ -39,20 +39,27 @@ QString WrapToWidth(const QString &text, const QFont &font, int width)
     return wrapped.join(u'\n');
 }
 
+QString Shortened(const QString &text)
+{
+    if (text.size() <= ToolTipLength)
+        return text;
+    return CutMiddle(text, ToolTipLength / 2, text.size() - (ToolTipLength - ToolTipLength / 2 - 1));
+}
+
 } // namespace
 
 QString TStringGrid::cellToolTip(int col, int row) const
 {
     QStringList lines;
-    QString text = cell(col, row);
-    if (!text.isEmpty() && shownText(col, row) != text) {
-        if (text.size() > ToolTipLength)
-            text = CutMiddle(text, ToolTipLength / 2, text.size() - (ToolTipLength - ToolTipLength / 2 - 1));
-        lines << text;
-    }
+    const QString text = cell(col, row);
+    if (!text.isEmpty() && shownText(col, row) != text)
+        lines << Shortened(text);
+    // Each line of the provider's text is shortened as the cell's is: an exact
+    // fraction may run to many thousands of digits.
     if (toolTipProvider_)
         if (const QString more = toolTipProvider_(col, row); !more.isEmpty())
-            lines << more;
+            for (const QString &line : more.split(u'\n'))
+                lines << Shortened(line);
     return lines.join(u'\n');
 }
 

@@ -190,9 +190,11 @@ def scenario(session):
          InOrder(r'^Вектор B'))
     step(session, 'Tab to «Решить СЛАУ» (past X and «Ход решения»), space',
          lambda: (session.keys('Tab', 'Tab', 'Tab', 'Tab', 'Tab', quiet=0.3), session.keys('space')),
-         Once(r'^Внимание: матрица близка к вырожденной \(обусловленность ≈ .*\), решение может быть неточным\.?$'))
+         Once(r'^Внимание: матрица близка к вырожденной \(обусловленность ≈ .*\), решение может быть неточным\.?$'),
+         # Row 2 is three times row 1 and B is not: the exact solve says so, on its own, in place of the warning.
+         Once(r'^Система несовместна: ранг A = 1, ранг \[A\|B\] = 2\.?$'))
     step(session, 'read the status bar', lambda: read_status_bar(session),
-         InOrder(r'^Внимание: матрица близка к вырожденной.* строка состояния', r'^предупреждение'))
+         InOrder(r'^Система несовместна: ранг A = 1, ранг \[A\|B\] = 2 строка состояния', r'^предупреждение'))
 
     # An edit of A leaves X out of date; solving again speaks the figures.
     step(session, 'Tab to A, type 1 over 0,3',
@@ -202,7 +204,9 @@ def scenario(session):
          InOrder(r'^Решение X', r'^таблица с 2 строками 1 столбец', r'^устарело'))
     step(session, 'Tab to «Решить СЛАУ» (past «Ход решения»), space',
          lambda: (session.keys('Tab', 'Tab', 'Tab', 'Tab', quiet=0.3), session.keys('space')),
-         Once(r'^Обусловленность ≈ \S+, невязка [^ ,]+$'))
+         Once(r'^Обусловленность ≈ \S+, невязка [^ ,]+$'),
+         # Then only what the exact check adds, said once.
+         Once(r'^точная погрешность \S+$'))
 
 
 def main():
