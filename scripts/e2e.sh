@@ -573,8 +573,17 @@ save_over_suggested() {
         [ "$w" != "$dialog" ] && [ "$(name_of "$w")" = "Сохранить систему" ] && question=$w
     done
     [ -n "$question" ] && wait_for 5 is_active "$question"
-    sleep 0.1
-    xdotool key --clearmodifiers Cyrillic_de
+    # xdotool maps Д onto a spare key for the moment of the press, and the
+    # program now and then reads that key with the map from before: a key
+    # with no meaning there, so pressing again is safe.
+    local tries
+    for tries in 1 2 3; do
+        sleep 0.1
+        [ "$tries" -gt 1 ] && echo "# the replace question still open: Д pressed again"
+        xdotool key --clearmodifiers Cyrillic_de
+        wait_for 2 eval '! two_named "Сохранить систему"' && return 0
+    done
+    return 1
 }
 unchanged() { cmp -s "$full_disk/good.tsv" "$scratch/good.orig"; }
 main_open() { window_named "$main_title" >/dev/null; }
