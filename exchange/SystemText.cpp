@@ -132,16 +132,22 @@ QString HtmlTable(const CellRows &rows)
     return html;
 }
 
+QByteArray SystemFileBytes(const CellRows &rows)
+{
+    const QString text = JoinCells(rows, true);
+    QByteArray bytes = text.startsWith(QChar(0xFEFF)) ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray();
+    return bytes + text.toUtf8();
+}
+
 SystemTextResult ParseSystemText(const QByteArray &bytes, CellSplit split)
 {
     if (bytes.size() > MaxSystemTextBytes)
         return SystemTextProblem{SystemTextProblem::TooLarge, 0, MaxSystemTextBytes, bytes.size()};
     if (const int line = FirstLineNotUtf8(bytes); line > 0)
         return SystemTextProblem{SystemTextProblem::NotUtf8, line};
-    const QString decoded = QString::fromUtf8(bytes);
-    QStringView text = decoded;
-    if (text.startsWith(QChar(0xFEFF)))
-        text = text.sliced(1);
+    // The decoder drops one byte order mark at the start, and only one: a
+    // first cell's own U+FEFF after it stays.
+    const QString text = QString::fromUtf8(bytes);
 
     const CellRows rows = SplitCells(WithoutTrailingEmptyLines(text), split);
     if (rows.isEmpty())

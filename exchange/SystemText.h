@@ -38,6 +38,11 @@ CellRows SplitCells(QStringView text, CellSplit split = CellSplit::Auto);
 // Cells joined by tabs, rows by "\n"; finalBreak ends the last row too.
 QString JoinCells(const CellRows &rows, bool finalBreak);
 
+// The bytes of a system file: the tab form in UTF-8, final line break
+// included. Readers drop one byte order mark at the start, so a first cell
+// that starts with U+FEFF gets one of its own in front to keep its own.
+QByteArray SystemFileBytes(const CellRows &rows);
+
 // The cells as an HTML table, a row of the table for each row, in a UTF-8
 // document of its own: the form spreadsheets copy beside their text, and read
 // cell by cell without asking how to split it. Markup in a cell is text.

@@ -41,6 +41,8 @@ private slots:
     void parse_data();
     void parse();
     void parseKeepsCellsVerbatim();
+    void savedBytesReadBack_data();
+    void savedBytesReadBack();
     void readLimitsWhatItReads();
     void unreadableFiles();
 };
@@ -133,6 +135,33 @@ void TestSystemText::parseKeepsCellsVerbatim()
     const auto result = ParseSystemText(QByteArray("  \t\t1,5e3 \n-0\t \xD0\xB0\t2"), CellSplit::Tabs);
     const CellRows expected{{"  ", "", "1,5e3 "}, {"-0", QString::fromUtf8(" \xD0\xB0"), "2"}};
     QCOMPARE(std::get<CellRows>(result), expected);
+    // A byte order mark, as spreadsheets write one, is not part of the first cell.
+    QCOMPARE(std::get<CellRows>(ParseSystemText(QByteArray("\xEF\xBB\xBF" "4\t2\n"), CellSplit::Tabs)),
+             (CellRows{{"4", "2"}}));
+}
+
+void TestSystemText::savedBytesReadBack_data()
+{
+    QTest::addColumn<CellRows>("rows");
+    QTest::addColumn<bool>("markAdded");
+    const QString mark(QChar(0xFEFF));
+    QTest::newRow("plain") << CellRows{{"1", "2", "5"}, {"3", "4", "6"}} << false;
+    QTest::newRow("a mark starting A's first cell") << CellRows{{mark + "1", "2"}} << true;
+    QTest::newRow("a first cell that is only a mark") << CellRows{{mark, "2"}} << true;
+    QTest::newRow("a mark elsewhere") << CellRows{{"1", mark + "2", "5"}, {"3" + mark, "4", "6"}} << false;
+}
+
+// What is saved opens as it was, and a system file without the mark in its
+// first cell stays plain UTF-8 with no mark of its own.
+void TestSystemText::savedBytesReadBack()
+{
+    QFETCH(CellRows, rows);
+    QFETCH(bool, markAdded);
+    const QByteArray bytes = SystemFileBytes(rows);
+    QCOMPARE(std::get<CellRows>(ParseSystemText(bytes, CellSplit::Tabs)), rows);
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF\xEF\xBB\xBF"), markAdded);
+    if (!markAdded)
+        QCOMPARE(bytes, JoinCells(rows, true).toUtf8());
 }
 
 // A pipe never ends on its own: the reader stops one byte past the limit.

@@ -403,7 +403,7 @@ bool SystemExchange::saveFile(const QString &path)
         }
         rows << row;
     }
-    if (const QString why = WriteFileAtomically(path, JoinCells(rows, true).toUtf8()); !why.isEmpty()) {
+    if (const QString why = WriteFileAtomically(path, SystemFileBytes(rows)); !why.isEmpty()) {
         problem(QStringLiteral("Не удаётся сохранить файл %1: %2").arg(Quoted(path), why));
         return false;
     }
