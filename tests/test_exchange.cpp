@@ -868,6 +868,9 @@ void TestExchange::fullPrecisionCopyReadsBack()
     QVERIFY2(reports_.isEmpty(), qPrintable(reports_.join('\n')));
     const SolveResult &solved = form_->lastSolve();
     TStringGrid *x = form_->StringGrid3;
+    // Once the exact answer has landed, X's tooltip holds its fraction too,
+    // which the copy must leave out.
+    QTRY_VERIFY_WITH_TIMEOUT(x->cellToolTip(0, 1).contains(QStringLiteral("точно: ")), 20000);
     x->selectAll();
     rightClick(x, "Копировать с полной точностью");
     const QStringList lines = QGuiApplication::clipboard()->text().split('\n');

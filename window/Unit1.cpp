@@ -252,8 +252,10 @@ QString TForm1::solutionToolTip(int col, int row) const
 // What a copy of X in full takes: the value, or the text where there is none.
 QString TForm1::fullSolutionText(int row) const
 {
-    const QString full = solutionToolTip(0, row);
-    return full.isEmpty() ? StringGrid3->cell(0, row) : full;
+    // The value alone: the tooltip may carry the exact fraction too.
+    if (row < 1 || row > MaxOrder || !shown_[row])
+        return StringGrid3->cell(0, row);
+    return QString::fromStdU16String(FullText(shownX_[row], FormatSettings::DecimalSeparator()));
 }
 
 // X drawn greyed while it answers texts no longer on screen, and described
