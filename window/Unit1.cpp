@@ -243,7 +243,7 @@ QString TForm1::solutionToolTip(int col, int row) const
 {
     if (col != 0 || row < 1 || row > MaxOrder || !shown_[row])
         return {};
-    QString tip = QString::fromStdU16String(FullText(shownX_[row], FormatSettings::DecimalSeparator()));
+    QString tip = fullSolutionText(row);
     if (row <= exactX_.size())
         tip += QStringLiteral("\nточно: ") + exactX_[row - 1];
     return tip;
