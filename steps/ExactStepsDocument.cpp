@@ -35,12 +35,7 @@ public:
     void matrix(const std::vector<std::vector<Fraction>> &rows, int k = 0,
                 const std::vector<std::vector<Fraction>> *before = nullptr, int pivotRow = 0)
     {
-        StepsTable table;
-        table.header.push_back(u"");
-        for (int j = 1; j <= n_; ++j)
-            table.header.push_back(Int(j));
-        table.header.push_back(u"B");
-        table.ruleBefore = n_ + 1;
+        StepsTable table = AugmentedMatrixTable(n_);
         for (int i = 1; i <= n_; ++i) {
             std::vector<StepsSpan> &row = table.rows.emplace_back();
             const bool exchanged = k > 0 && pivotRow != k && (i == k || i == pivotRow);
