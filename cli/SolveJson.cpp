@@ -24,6 +24,7 @@ private:
     static QJsonValue counted(int index) { return index > 0 ? QJsonValue(index) : QJsonValue(QJsonValue::Null); }
 
     QJsonValue check() const;
+    QJsonValue exact() const;
     QJsonValue failure() const;
     QJsonArray matrix(int k) const;
     QJsonArray steps() const;
@@ -85,6 +86,7 @@ QJsonObject Writer::object() const
     object["values"] = values;
     object["check"] = check();
     object["failure"] = failure();
+    object["exact"] = exact();
     if (options_.steps) {
         object["augmented_matrix"] = record_ ? matrix(0) : QJsonArray();
         object["steps"] = steps();
@@ -103,6 +105,58 @@ QJsonValue Writer::check() const
     object["reciprocal_condition"] = full(check.rcond);
     object["backward_error"] = check.backwardError ? full(*check.backwardError) : QJsonValue(QJsonValue::Null);
     object["warned"] = check.nearSingular;
+    return object;
+}
+
+const char *CountName(SolutionCount count)
+{
+    switch (count) {
+    case SolutionCount::One:
+        return "one";
+    case SolutionCount::None:
+        return "none";
+    case SolutionCount::Infinitely:
+        break;
+    }
+    return "infinitely";
+}
+
+QJsonArray FractionTexts(const std::vector<Fraction> &values)
+{
+    QJsonArray texts;
+    for (const Fraction &value : values)
+        texts.append(QString::fromStdString(value.Text()));
+    return texts;
+}
+
+// The exact answer's verdict and the true error of X; with --exact also the
+// solution itself: fractions, and for infinitely many the free unknowns and
+// a basis of the null space.
+QJsonValue Writer::exact() const
+{
+    if (!options_.exact)
+        return QJsonValue::Null;
+    const ExactFindings &findings = *options_.exact;
+    const ExactSolution &solution = findings.solution;
+    QJsonObject object;
+    object["count"] = CountName(solution.count);
+    object["rank_a"] = solution.rankA;
+    object["rank_ab"] = solution.rankAB;
+    QJsonValue error;
+    if (findings.error)
+        error = findings.error->infinite ? QStringLiteral("INF")
+                                         : QString::fromStdU16String(findings.error->relative.Text(options_.separator));
+    object["error"] = error;
+    if (findings.fractions) {
+        object["x"] = FractionTexts(solution.x);
+        QJsonArray free, basis;
+        for (int unknown : solution.freeUnknowns)
+            free.append(unknown);
+        for (const std::vector<Fraction> &vector : solution.nullSpace)
+            basis.append(FractionTexts(vector));
+        object["free_unknowns"] = free;
+        object["null_space"] = basis;
+    }
     return object;
 }
 

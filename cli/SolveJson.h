@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExactRun.h"
 #include "SolveRecord.h"
 #include "SolveSystem.h"
 
@@ -14,6 +15,9 @@
 struct JsonOptions {
     char16_t separator = u'.';
     bool steps = false; // with "augmented_matrix", "steps" and "back_substitution"
+    // What the exact solve of the same texts found, for "exact"; null when
+    // it was not solved exactly in time.
+    const ExactFindings *exact = nullptr;
 };
 
 // The object, indented, with a line break at its end. record: the solve's

@@ -23,7 +23,8 @@ bool NeedsRecord(const SolveResult &result, const ReportOptions &options)
     return result.reachedElimination() && (options.steps || (options.json && result.failure));
 }
 
-SolveReport ReportOf(const SolveResult &result, const SolveRecord *record, const ReportOptions &options)
+SolveReport ReportOf(const SolveResult &result, const SolveRecord *record, const ReportOptions &options,
+                     const ExactFindings *exact)
 {
     SolveReport report;
     // The order of a file is checked as it is read, so every failure here
@@ -38,7 +39,13 @@ SolveReport ReportOf(const SolveResult &result, const SolveRecord *record, const
     }
 
     if (options.json) {
-        report.out = SolveJson(result, record, {options.separator, options.steps}).toStdString();
+        report.out = SolveJson(result, record, {options.separator, options.steps, exact}).toStdString();
+        // With --exact the exact answer speaks, as it does without --json;
+        // a refused cell is refused all the same.
+        if (options.exact && result.reachedElimination()) {
+            report.errLine = exact ? ExactVerdictLine(exact->solution) : ExactTooLargeLine;
+            report.exitCode = report.errLine.empty() ? 0 : 1;
+        }
     } else if (options.steps) {
         if (record)
             report.writeOut = [record, steps = StepsOptions{options.separator, options.full}](const auto &write) {
@@ -58,23 +65,30 @@ std::u16string CheckWarningLine(const SolutionCheck &check, char16_t separator)
            + u"; results may be inaccurate";
 }
 
+std::string ExactVerdictLine(const ExactSolution &solution)
+{
+    switch (solution.count) {
+    case SolutionCount::One:
+        break;
+    case SolutionCount::None:
+        return "no solution: rank A = " + std::to_string(solution.rankA) + ", rank [A|B] = "
+               + std::to_string(solution.rankAB);
+    case SolutionCount::Infinitely:
+        return "infinitely many solutions: rank " + std::to_string(solution.rankA) + " of "
+               + std::to_string(solution.order);
+    }
+    return {};
+}
+
 SolveReport ExactReportOf(const ExactSolution &solution)
 {
     SolveReport report;
-    switch (solution.count) {
-    case SolutionCount::One:
-        for (const Fraction &x : solution.x)
-            report.out += x.Text() + '\n';
+    report.errLine = ExactVerdictLine(solution);
+    if (!report.errLine.empty()) {
+        report.exitCode = 1;
         return report;
-    case SolutionCount::None:
-        report.errLine = "no solution: rank A = " + std::to_string(solution.rankA)
-                         + ", rank [A|B] = " + std::to_string(solution.rankAB);
-        break;
-    case SolutionCount::Infinitely:
-        report.errLine = "infinitely many solutions: rank " + std::to_string(solution.rankA) + " of "
-                         + std::to_string(solution.order);
-        break;
     }
-    report.exitCode = 1;
+    for (const Fraction &x : solution.x)
+        report.out += x.Text() + '\n';
     return report;
 }

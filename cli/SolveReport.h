@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExactSolve.h"
+#include "ExactRun.h"
 #include "SolveRecord.h"
 #include "SolveSystem.h"
 
@@ -24,6 +24,7 @@ struct ReportOptions {
     bool full = false;  // values with 21 significant digits
     bool steps = false; // the working of the solve: as text, or in the JSON object
     bool json = false;  // one JSON object on standard output
+    bool exact = false; // with json: the exact answer decides the exit status and standard error
 };
 
 // Whether the report needs the record of the solve: for the steps, and for
@@ -37,7 +38,9 @@ bool NeedsRecord(const SolveResult &result, const ReportOptions &options);
 // outlive the report when steps are asked for. A warning line
 // when the matrix is close to singular. A failure gives the error box's text
 // and exit code 1. record is the solve's record when NeedsRecord says so.
-SolveReport ReportOf(const SolveResult &result, const SolveRecord *record, const ReportOptions &options);
+// exact: what the exact solve of the same texts found, for the JSON object.
+SolveReport ReportOf(const SolveResult &result, const SolveRecord *record, const ReportOptions &options,
+                     const ExactFindings *exact = nullptr);
 
 // The line for standard error when check.nearSingular holds, without the
 // line break: "warning: …" with the reciprocal condition estimate (0 when it
@@ -47,3 +50,10 @@ std::u16string CheckWarningLine(const SolutionCheck &check, char16_t separator);
 // What --exact says: each unknown as a reduced fraction, one a line, exit 0;
 // without a unique solution, the ranks on standard error and exit 1.
 SolveReport ExactReportOf(const ExactSolution &solution);
+
+// That line for a system without a unique solution: "no solution: rank A =
+// 2, rank [A|B] = 3" or "infinitely many solutions: rank 2 of 3"; empty for one.
+std::string ExactVerdictLine(const ExactSolution &solution);
+
+// What --exact says when the numbers are too long to solve exactly.
+inline constexpr char ExactTooLargeLine[] = "the numbers are too long to solve exactly";

@@ -3,6 +3,7 @@
 // texts the window would show, or the error box's text; or the working of
 // the solve as «Ход решения» shows it, or all of it as one JSON object.
 
+#include "ExactRun.h"
 #include "FloatEnvironment.h"
 #include "FormatSettings.h"
 #include "SolveRecord.h"
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -26,6 +29,8 @@ namespace {
 
 constexpr char Usage[] = R"(Usage: mereldant-solve [--separator=C] [--full] [--steps] [--json] [--] FILE
        mereldant-solve [--separator=C] --exact [--] FILE
+       mereldant-solve [--separator=C] [--steps] --json [--exact]
+                       [--exact-timeout=SECONDS] [--] FILE
        mereldant-solve --help | --version
 
 Solves A·X = B of order n (1 to 30) by Gaussian elimination with partial
@@ -46,7 +51,14 @@ numbers); a refused cell is quoted whole.
                  the identical 80-bit value
   --exact        X exactly, each unknown as a reduced fraction ("-7/3", an
                  integer as "5"), one a line: the typed numbers are exact
-                 decimals and are solved as such, in rational arithmetic
+                 decimals and are solved as such, in rational arithmetic;
+                 with --json, the object's exact member holds the whole
+                 exact answer (below) and the exact answer decides the exit
+                 status; with --steps only together with --json
+  --exact-timeout=SECONDS
+                 the time --json gives the exact solve of its exact member
+                 (0 or more, such as 0.5; by default 2); not with --exact,
+                 which always runs to the end
   --steps        the working of the solve in place of X, as the window's
                  «Ход решения» copies it (Russian words): [A | B] as read,
                  each step's pivot, exchange, multipliers and matrix, the
@@ -63,7 +75,16 @@ numbers); a refused cell is quoted whole.
                  back_substitution [{row, sum, value}]. Every value is a
                  21-digit text with the separator in force; steps and rows
                  count from 1, a row being its place in the working matrix
-                 at that step. The schema is
+                 at that step. Also exact, the same texts solved exactly:
+                 {count ("one", "none" or "infinitely"), rank_a, rank_ab,
+                 error}, error being X's true error ||values - x|| /
+                 ||x|| (max norms) to two digits, or null without X or
+                 without one solution; with --exact also x (the solution
+                 or, with infinitely many, a particular one, as fractions),
+                 free_unknowns and null_space (a basis, one vector a free
+                 unknown). exact is null when a cell is refused, when the
+                 numbers are too long, or when the time limit ran out. The
+                 schema is
                  /usr/share/mereldant/mereldant-solve.schema.json
   --help         this text
   --version      the version
@@ -73,7 +94,7 @@ numbers); a refused cell is quoted whole.
 Exit status: 0 with X_1 ... X_n on standard output, one a line; 1 when a cell
 is not a valid number or the solve fails, with the error box's text on
 standard error (and, with --steps, the working up to the failure, with
---json the object, on standard output), or, with --exact, when the system
+--json the object, on standard output), or, with --exact (with or without --json), when the system
 has no solution ("no solution: rank A = 2, rank [A|B] = 3") or infinitely
 many ("infinitely many solutions: rank 2 of 3"), or when its numbers are too
 long to solve exactly; 2 for a problem with the command
@@ -88,6 +109,7 @@ struct Invocation {
     bool exact = false;
     bool steps = false;
     bool json = false;
+    double exactTimeout = 2; // seconds for the exact solve --json adds
     const char *file = nullptr;
 };
 
@@ -98,6 +120,24 @@ std::string TakeFile(Invocation &call, char *arg)
         return "one FILE only, not both '" + std::string(call.file) + "' and '" + std::string(arg) + "'";
     call.file = arg;
     return {};
+}
+
+// "--exact-timeout=S": S digits with at most one "." among them, read
+// whatever the locale.
+bool ReadSeconds(std::string_view arg, double &seconds)
+{
+    constexpr std::string_view prefix = "--exact-timeout=";
+    if (!arg.starts_with(prefix))
+        return false;
+    const std::string_view text = arg.substr(prefix.size());
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return false;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return false;
+    seconds = value;
+    return true;
 }
 
 // Fills call from the arguments; returns the problem, or an empty text.
@@ -123,6 +163,11 @@ std::string Parse(int argc, char **argv, Invocation &call)
             call.steps = true;
         } else if (arg == "--json") {
             call.json = true;
+        } else if (arg.starts_with("--exact-timeout")) {
+            if (!ReadSeconds(arg, call.exactTimeout))
+                return "the exact solve's time limit is given as --exact-timeout=SECONDS, a number of seconds "
+                       "such as 2 or 0.5 (not '"
+                       + std::string(arg) + "')";
         } else if (arg.starts_with("--separator")) {
             if (arg != "--separator=." && arg != "--separator=,")
                 return "the separator is given as --separator=. or --separator=, (not '" + std::string(arg) + "')";
@@ -137,6 +182,9 @@ std::string Parse(int argc, char **argv, Invocation &call)
     }
     if (!call.file)
         return "no FILE given (see --help)";
+    if (call.exact && call.steps && !call.json)
+        return "--exact and --steps go together only with --json, the steps being those of the 80-bit solve (see "
+               "--help)";
     return {};
 }
 
@@ -265,29 +313,44 @@ SolveReport ExactReport(const SystemTexts &texts, const SolveResult &result, cha
         return ExactReportOf(SolveExactly(ReadExactSystem(texts.order, texts.a, texts.b, separator)));
     } catch (const ExactTooLarge &) {
         SolveReport refusal;
-        refusal.errLine = "the numbers are too long to solve exactly";
+        refusal.errLine = ExactTooLargeLine;
         refusal.exitCode = 1;
         return refusal;
     }
 }
 
+int Finish(const SolveReport &report)
+{
+    const int printed = Print(report);
+    if (!report.errLine.empty())
+        PrintError(report.errLine);
+    return printed != 0 ? printed : report.exitCode;
+}
+
 // The working is recorded only when it is asked for, or when a failed
 // elimination must say where it stopped: a plain solve pays nothing for it.
-int Solve(const CellRows &rows, const ReportOptions &options, bool exact)
+// The JSON object carries the exact answer too: with --exact the whole of
+// it, however long it takes; otherwise the verdict and X's true error, when
+// the exact solve ends within its time limit.
+int Solve(const CellRows &rows, const ReportOptions &options, double exactTimeout)
 {
     TMatrix a;
     TVector b, x;
     const SystemTexts texts = TextsOfRows(rows);
     const SolveResult result = SolveSystem(texts, options.separator, {a, b, x});
+    if (options.exact && !options.json)
+        return Finish(ExactReport(texts, result, options.separator));
     std::optional<SolveRecord> record;
-    if (!exact && NeedsRecord(result, options))
+    if (NeedsRecord(result, options))
         record = RecordSolve(a, b, result.order);
-    const SolveReport report = exact ? ExactReport(texts, result, options.separator)
-                                     : ReportOf(result, record ? &*record : nullptr, options);
-    const int printed = Print(report);
-    if (!report.errLine.empty())
-        PrintError(report.errLine);
-    return printed != 0 ? printed : report.exitCode;
+    std::optional<ExactFindings> exact;
+    if (options.json) {
+        exact = FindExactly(texts, result, options.separator,
+                            options.exact ? std::nullopt : std::optional<double>(exactTimeout));
+        if (exact)
+            exact->fractions = options.exact;
+    }
+    return Finish(ReportOf(result, record ? &*record : nullptr, options, exact ? &*exact : nullptr));
 }
 
 } // namespace
@@ -311,5 +374,6 @@ int main(int argc, char *argv[])
     const SystemTextResult read = ReadSystem(call.file);
     if (const auto *problem = std::get_if<SystemTextProblem>(&read))
         return Refuse(Describe(*problem, NameOf(call.file)));
-    return Solve(std::get<CellRows>(read), {separator, call.full, call.steps, call.json}, call.exact);
+    return Solve(std::get<CellRows>(read), {separator, call.full, call.steps, call.json, call.exact},
+                 call.exactTimeout);
 }

@@ -152,16 +152,26 @@ void Writer::step(const EliminationStep &s)
     matrix(k, before, record_.Working(k), &s);
 }
 
+} // namespace
+
+StepsTable AugmentedMatrixTable(int order)
+{
+    StepsTable table;
+    table.header.push_back(u"");
+    for (int j = 1; j <= order; ++j)
+        table.header.push_back(Int(j));
+    table.header.push_back(u"B");
+    table.ruleBefore = order + 1;
+    return table;
+}
+
+namespace {
+
 // The working matrix after step k (0: as read), with its marks against the
 // matrix before the step.
 void Writer::matrix(int k, const AugmentedMatrix &before, const AugmentedMatrix &after, const EliminationStep *step)
 {
-    StepsTable table;
-    table.header.push_back(u"");
-    for (int j = 1; j <= n_; ++j)
-        table.header.push_back(Int(j));
-    table.header.push_back(u"B");
-    table.ruleBefore = n_ + 1;
+    StepsTable table = AugmentedMatrixTable(n_);
 
     const int p = step ? step->PivotRow : 0;
     table.rows.reserve(std::size_t(n_));

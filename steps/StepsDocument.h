@@ -52,6 +52,10 @@ struct StepsTable {
     int ruleBefore = -1;
 };
 
+// A table for [A | B] of order n, its rows still to come: the captions
+// 1 … n and B, with the rule before B's column.
+StepsTable AugmentedMatrixTable(int order);
+
 using StepsBlock = std::variant<StepsParagraph, StepsTable>;
 
 struct StepsDocument {

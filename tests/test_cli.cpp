@@ -1,4 +1,5 @@
 // Runs the command-line program itself, as a script would.
+#include "ExactSystems.h"
 #include "FileTestSupport.h"
 #include "FormatSettings.h"
 #include "SolveRecord.h"
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -122,6 +125,56 @@ bool SameValues(const QJsonArray &texts, int count, const Values &values, QChar 
     return true;
 }
 
+// A system as the file holds it.
+QByteArray TextOf(const SystemTextTable &table)
+{
+    QByteArray text;
+    for (int i = 0; i < table.order; ++i) {
+        for (int j = 0; j < table.order; ++j)
+            text += QString::fromStdU16String(table.a[std::size_t(i * table.order + j)]).toUtf8() + '\t';
+        text += QString::fromStdU16String(table.b[std::size_t(i)]).toUtf8() + '\n';
+    }
+    return text;
+}
+
+// ‖values − x‖∞ / ‖x‖∞ for x of fractions p/q with small q, each value near
+// its fraction: q·value − p is then exact in one fused operation.
+long double RelativeErrorNearFractions(const TVector &values, const QStringList &x)
+{
+    long double largestDifference = 0, largestValue = 0;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        const long double p = x[i].section(u'/', 0, 0).toLongLong();
+        const long double q = x[i].contains(u'/') ? x[i].section(u'/', 1).toLongLong() : 1;
+        largestDifference = std::max(largestDifference, std::fabs(std::fma(q, values[int(i) + 1], -p)) / q);
+        largestValue = std::max(largestValue, std::fabs(p / q));
+    }
+    return largestDifference / largestValue;
+}
+
+QStringList IntegerTexts(const std::vector<long double> &x)
+{
+    QStringList texts;
+    for (long double v : x)
+        texts << QString::number(static_cast<long long>(v));
+    return texts;
+}
+
+// Order 30 with 300-digit entries: its exact solve takes far longer than a
+// millisecond, while the 80-bit one is instant.
+QByteArray LongDigitsSystem()
+{
+    QByteArray text;
+    for (int i = 1; i <= 30; ++i) {
+        for (int j = 1; j <= 31; ++j) {
+            QByteArray digits = QByteArray::number(i == j ? 9 : 1);
+            for (int d = 0; d < 299; ++d)
+                digits += char('0' + (i * 7 + j * 3 + d * d) % 10);
+            text += digits + (j == 31 ? '\n' : '\t');
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 class TestCli : public QObject {
@@ -147,6 +200,8 @@ private slots:
     void stepsAsTheWindowCopiesThem();
     void jsonAgainstItsSchema_data();
     void jsonAgainstItsSchema();
+    void jsonCarriesTheExactAnswer_data();
+    void jsonCarriesTheExactAnswer();
 
 private:
     QTemporaryDir dir_;
@@ -337,6 +392,21 @@ void TestCli::answers_data()
         << (separatorForm + "(not '--separator')\n");
     QTest::newRow("no file") << QStringList{"--full"} << example << QStringList() << 2 << QByteArray()
                              << QByteArray("mereldant-solve: no FILE given (see --help)\n");
+    const auto badTimeout = [](const QByteArray &arg) {
+        return "mereldant-solve: the exact solve's time limit is given as --exact-timeout=SECONDS, a number of "
+               "seconds such as 2 or 0.5 (not '"
+               + arg + "')\n";
+    };
+    for (const char *arg : {"--exact-timeout=-1", "--exact-timeout=", "--exact-timeout", "--exact-timeout=1e3",
+                            "--exact-timeout=inf", "--exact-timeout=0,5", "--exact-timeout=1.2.3"})
+        QTest::newRow(arg) << QStringList{arg, FilePlace} << example << QStringList() << 2 << QByteArray()
+                           << badTimeout(arg);
+    QTest::newRow("a time limit leaves the plain answer alone")
+        << QStringList{"--exact-timeout=0.5", FilePlace} << example << QStringList() << 0 << solution << QByteArray();
+    QTest::newRow("--exact with --steps but without --json")
+        << QStringList{"--exact", "--steps", FilePlace} << example << QStringList() << 2 << QByteArray()
+        << QByteArray("mereldant-solve: --exact and --steps go together only with --json, the steps being those of "
+                      "the 80-bit solve (see --help)\n");
     QTest::newRow("two files") << QStringList{FilePlace, "other.txt"} << example << QStringList() << 2 << QByteArray()
                                << QByteArray("mereldant-solve: one FILE only, not both '<file>' and 'other.txt'\n");
     QTest::newRow("an option after -- is a file") << QStringList{"--", "--full"} << example << QStringList() << 2
@@ -751,6 +821,123 @@ void TestCli::jsonAgainstItsSchema()
         QVERIFY(SameBits(ValueOf(back[r]["value"].toString(), separator), record.BackSubstitution[r].Value));
         QVERIFY(SameBits(ValueOf(back[r]["sum"].toString(), separator), record.BackSubstitution[r].Sum));
     }
+}
+
+// Each row runs --json on a system and compares the "exact" member with the
+// one written here by hand; where the row gives the exact solution, the
+// true error in it is computed here from this process's own 80-bit solve.
+void TestCli::jsonCarriesTheExactAnswer_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err"); // checked unless null
+    QTest::addColumn<QByteArray>("exact");
+    QTest::addColumn<QStringList>("solution"); // for the reference error, when given
+
+    std::vector<long double> x10, x30;
+    const QByteArray integral10 = TextOf(IntegralSolutionSystem(10, x10));
+    const QByteArray integral30 = TextOf(IntegralSolutionSystem(30, x30));
+    const QByteArray example = "2\t1\t3\n1\t3\t5\n";
+    // The third row is the sum of the first two; the right side is not.
+    const QByteArray inconsistent = "0.3\t0.7\t1.1\t1\n0.2\t0.9\t1.6\t1\n0.5\t1.6\t2.7\t1\n";
+    const QByteArray consistent = "0.3\t0.7\t1.1\t1\n0.2\t0.9\t1.6\t1\n0.5\t1.6\t2.7\t2\n";
+    const QByteArray noneExact = R"({"count": "none", "rank_a": 2, "rank_ab": 3, "error": null})";
+    const QStringList exact{QStringLiteral("--exact")};
+
+    QTest::newRow("one solution: the true error") << integral10 << QStringList() << 0 << QByteArray()
+                                                   << QByteArray(R"({"count": "one", "rank_a": 10, "rank_ab": 10})")
+                                                   << IntegerTexts(x10);
+    QTest::newRow("one solution of order 30, with a comma")
+        << integral30 << QStringList{"--separator=,"} << 0 << QByteArray()
+        << QByteArray(R"({"count": "one", "rank_a": 30, "rank_ab": 30})") << IntegerTexts(x30);
+    QTest::newRow("exactly solved values: no error")
+        << QByteArray("2\t0\t8\n0\t-0.5\t1.5\n") << QStringList() << 0 << QByteArray()
+        << QByteArray(R"({"count": "one", "rank_a": 2, "rank_ab": 2, "error": "0"})") << QStringList();
+    QTest::newRow("no solution, although the 80-bit solve answers")
+        << inconsistent << QStringList() << 0 << QByteArray() << noneExact << QStringList();
+    QTest::newRow("infinitely many, although the 80-bit solve answers")
+        << consistent << QStringList() << 0 << QByteArray()
+        << QByteArray(R"({"count": "infinitely", "rank_a": 2, "rank_ab": 2, "error": null})") << QStringList();
+    QTest::newRow("a zero pivot: the exact verdict all the same")
+        << QByteArray("1\t2\t3\n2\t4\t7\n") << QStringList() << 1
+        << QByteArray("Floating point division by zero.\n")
+        << QByteArray(R"({"count": "none", "rank_a": 1, "rank_ab": 2, "error": null})") << QStringList();
+    QTest::newRow("a refused cell: nothing exact") << QByteArray("2\t1\t3\n1\t3\tx\n") << QStringList() << 1
+                                                   << QByteArray("'x' is not a valid floating point value.\n")
+                                                   << QByteArray("null") << QStringList();
+
+    // --exact: the fractions themselves, and the exact answer decides the exit status.
+    QTest::newRow("--exact: one solution")
+        << example << exact << 0 << QByteArray("")
+        << QByteArray(R"({"count": "one", "rank_a": 2, "rank_ab": 2, "x": ["4/5", "7/5"],
+                         "free_unknowns": [], "null_space": []})")
+        << QStringList{"4/5", "7/5"};
+    QTest::newRow("--exact: no solution")
+        << inconsistent << exact << 1 << QByteArray("no solution: rank A = 2, rank [A|B] = 3\n")
+        << QByteArray(R"({"count": "none", "rank_a": 2, "rank_ab": 3, "error": null, "x": [],
+                         "free_unknowns": [], "null_space": []})")
+        << QStringList();
+    // x + 2y = 3: x = 3 − 2y, y free.
+    QTest::newRow("--exact with the steps: one free unknown after a zero pivot")
+        << QByteArray("1\t2\t3\n2\t4\t6\n") << QStringList{"--exact", "--steps"} << 1
+        << QByteArray("infinitely many solutions: rank 1 of 2\n")
+        << QByteArray(R"({"count": "infinitely", "rank_a": 1, "rank_ab": 1, "error": null, "x": ["3", "0"],
+                         "free_unknowns": [2], "null_space": [["-2", "1"]]})")
+        << QStringList();
+    // x + y + z = 2 three times over: x = 2 − y − z.
+    QTest::newRow("--exact: two free unknowns")
+        << QByteArray("1\t1\t1\t2\n2\t2\t2\t4\n-3\t-3\t-3\t-6\n") << exact << 1
+        << QByteArray("infinitely many solutions: rank 1 of 3\n")
+        << QByteArray(R"({"count": "infinitely", "rank_a": 1, "rank_ab": 1, "error": null, "x": ["2", "0", "0"],
+                         "free_unknowns": [2, 3], "null_space": [["-1", "1", "0"], ["-1", "0", "1"]]})")
+        << QStringList();
+    QTest::newRow("--exact: a fraction from decimals, with a comma")
+        << QByteArray("0,3\t-0,7\n") << QStringList{"--exact", "--separator=,"} << 0 << QByteArray("")
+        << QByteArray(R"({"count": "one", "rank_a": 1, "rank_ab": 1, "x": ["-7/3"], "free_unknowns": [],
+                         "null_space": []})")
+        << QStringList{"-7/3"};
+
+    // The time limit: none at all, or one far shorter than the exact solve.
+    QTest::newRow("no time for the exact solve") << example << QStringList{"--exact-timeout=0"} << 0 << QByteArray()
+                                                 << QByteArray("null") << QStringList();
+    QTest::newRow("a millisecond for long numbers") << LongDigitsSystem() << QStringList{"--exact-timeout=0.001"} << 0
+                                                    << QByteArray() << QByteArray("null") << QStringList();
+    QTest::newRow("--exact is not bounded by the time limit")
+        << example << QStringList{"--exact", "--exact-timeout=0"} << 0 << QByteArray("")
+        << QByteArray(R"({"count": "one", "rank_a": 2, "rank_ab": 2, "x": ["4/5", "7/5"],
+                         "free_unknowns": [], "null_space": []})")
+        << QStringList{"4/5", "7/5"};
+}
+
+void TestCli::jsonCarriesTheExactAnswer()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, exact);
+    QFETCH(QStringList, solution);
+
+    const Outcome run = Run(QStringList{"--json"} << arguments << write(text));
+    QCOMPARE(run.exitCode, exitCode);
+    if (!err.isNull())
+        QCOMPARE(run.err, err);
+    QProcess validator;
+    validator.start(Validator, {Schema, write(run.out)});
+    QVERIFY(validator.waitForFinished(60000));
+    QVERIFY2(validator.exitStatus() == QProcess::NormalExit && validator.exitCode() == 0,
+             (validator.readAllStandardError() + run.out.left(2000)).constData());
+
+    QJsonValue expected = QJsonDocument::fromJson("[" + exact + "]").array().first();
+    if (!solution.isEmpty()) {
+        const char separator = arguments.contains("--separator=,") ? ',' : '.';
+        const Solved here = SolveHere(text, char16_t(separator));
+        QJsonObject withError = expected.toObject();
+        withError["error"] = QString::fromStdString(TwoDigitsOf(RelativeErrorNearFractions(here.x, solution), separator));
+        expected = withError;
+    }
+    QCOMPARE(QJsonDocument::fromJson(run.out).object()["exact"], expected);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -99,6 +99,26 @@ void TypeLargeSystem(TForm1 &form, int n)
     }
 }
 
+// The lines of a text that hold more than blanks, each line's blanks run together.
+QStringList InkedLines(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(u'\n'))
+        if (!line.simplified().isEmpty())
+            lines << line.simplified();
+    return lines;
+}
+
+// Whether `wanted` appears in `lines` in the same order, other lines between.
+bool InOrder(const QStringList &lines, const QStringList &wanted)
+{
+    qsizetype at = 0;
+    for (const QString &line : lines)
+        if (at < wanted.size() && line == wanted[at])
+            ++at;
+    return at == wanted.size();
+}
+
 } // namespace
 
 class TestStepsWindow : public QObject {
@@ -121,6 +141,9 @@ private slots:
     void printsThroughTheDialog();
     void hoverShowsTwentyOneDigits();
     void switchShowsTwentyOneDigits();
+    void fractionsShowTheExactWorking_data();
+    void fractionsShowTheExactWorking();
+    void fractionsAreCancelledByANewSolve();
     void marksAreColouredToo();
     void keyboardOnly();
     void screenReaderReadsTheText();
@@ -502,6 +525,111 @@ void TestStepsWindow::switchShowsTwentyOneDigits()
     QCOMPARE(window->plainText(), WorkedExampleSteps);
 }
 
+// «Дроби»: the same pivoting over the exact values, with X as fractions and
+// 30 digits, or the ranks, the reduced row echelon form and the general
+// solution; every fraction here was worked out by hand.
+void TestStepsWindow::fractionsShowTheExactWorking_data()
+{
+    QTest::addColumn<QList<QStringList>>("a");
+    QTest::addColumn<QStringList>("b");
+    QTest::addColumn<bool>("whole"); // the lines are all of the text, not only some of it
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("the worked example") << ExampleA << ExampleB << true
+                                        << QStringList{"Ход решения в дробях",
+                                                       "Система A·X = B порядка 2: те же шаги над точными значениями "
+                                                       "введённых чисел, в несократимых дробях.",
+                                                       "Расширенная матрица [A | B]",
+                                                       "1 2 | B",
+                                                       "1 2 1 | 3",
+                                                       "2 1 3 | 5",
+                                                       "Шаг 1",
+                                                       "Ведущий элемент в столбце 1: a[1][1] = [2], строка 1.",
+                                                       "Без перестановки.",
+                                                       "Множители:",
+                                                       "m[2][1] = 1/2",
+                                                       "Матрица после шага 1:",
+                                                       "1 2 | B",
+                                                       "1 [2] 1 | 3",
+                                                       "2 0* 5/2* | 7/2*",
+                                                       "Решение X точно",
+                                                       "x[1] = 4/5 ≈ 8E-1",
+                                                       "x[2] = 7/5 ≈ 1.4E0"};
+    // The third row of A is the sum of the first two: x − z = 0 and y + 2z = 0 span A's rows.
+    const QList<QStringList> dependent{{"0.3", "0.7", "1.1"}, {"0.2", "0.9", "1.6"}, {"0.5", "1.6", "2.7"}};
+    QTest::newRow("no solution") << dependent << QStringList{"1", "1", "1"} << false
+                                 << QStringList{"Шаг 3: в столбце 3 от этой строки вниз только нули, исключение "
+                                                "остановлено.",
+                                                "Ранг A = 2, ранг [A|B] = 3, порядок 3: система несовместна.",
+                                                "Приведённая ступенчатая форма [A | B]:", "1 1 0 -1 | 0",
+                                                "2 0 1 2 | 0", "3 0 0 0 | 1"};
+    // With b = 1, 1, 2: 3x + 7y = 10, 2x + 9y = 10 at z = 0 give x = 20/13, y = 10/13.
+    QTest::newRow("infinitely many") << dependent << QStringList{"1", "1", "2"} << false
+                                     << QStringList{"Ранг A = 2, ранг [A|B] = 2, порядок 3: система имеет бесконечно "
+                                                    "много решений.",
+                                                    "1 1 0 -1 | 20/13", "2 0 1 2 | 10/13", "3 0 0 0 | 0",
+                                                    "Общее решение", "Свободные неизвестные: x[3] — любые числа.",
+                                                    "x[1] = 20/13 + x[3]", "x[2] = 10/13 − 2·x[3]"};
+    QTest::newRow("a fraction to 30 digits") << QList<QStringList>{{"0.3"}} << QStringList{"-0.7"} << false
+                                             << QStringList{"x[1] = -7/3 ≈ -2.33333333333333333333333333333E0"};
+}
+
+void TestStepsWindow::fractionsShowTheExactWorking()
+{
+    QFETCH(QList<QStringList>, a);
+    QFETCH(QStringList, b);
+    QFETCH(bool, whole);
+    QFETCH(QStringList, lines);
+
+    SetOrder(*form_, QString::number(a.size()));
+    TypeSystem(*form_, a, b);
+    form_->Button2->click();
+    StepsWindow *window = open();
+    QVERIFY(window);
+    QCOMPARE(window->fractions()->text(), "Дроби");
+    window->fractions()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->fractionsRunning(), 20000);
+    const QStringList shown = InkedLines(window->plainText());
+    if (whole)
+        QCOMPARE(shown, lines);
+    else
+        QVERIFY2(InOrder(shown, lines), qPrintable(shown.join(u'\n')));
+    QCOMPARE(window->view()->toPlainText(), window->plainText());
+    QVERIFY(!shown.contains("Решение X точно") || whole || a.size() == 1);
+    // Off again: the 80-bit working.
+    window->fractions()->click();
+    QVERIFY(window->plainText().startsWith("Ход решения\n"));
+}
+
+// Numbers near 1E±4000 take the exact working long (far beyond the wait
+// below when it is not cancelled): a note says so meanwhile, and a
+// new solve drops it, leaving no thread behind and no stale result.
+void TestStepsWindow::fractionsAreCancelledByANewSolve()
+{
+    const int n = 30;
+    SetOrder(*form_, QString::number(n));
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j)
+            form_->StringGrid1->setCell(j, i, QStringLiteral("%1.%2E%3")
+                                                   .arg(i == j ? 9 : 1)
+                                                   .arg(QString(40, QChar(u'0' + (i * 7 + j * 3) % 10)))
+                                                   .arg(i == j ? 4000 : (i + j) % 2 ? -4000 : 3990));
+        form_->StringGrid2->setCell(0, i, QString::number(i));
+    }
+    form_->Button2->click();
+    StepsWindow *window = open();
+    QVERIFY(window);
+    window->fractions()->click();
+    QVERIFY(window->fractionsRunning());
+    QVERIFY(InkedLines(window->plainText()).contains("Идёт точное вычисление в дробях…"));
+    SetOrder(*form_, "2");
+    solveExample();
+    QTRY_COMPARE_WITH_TIMEOUT(window->fractionWorkers(), 0, 20000);
+    QVERIFY(InkedLines(window->plainText()).contains("x[1] = 4/5 ≈ 8E-1"));
+    QTest::qWait(50);
+    QVERIFY(InkedLines(window->plainText()).contains("x[2] = 7/5 ≈ 1.4E0"));
+}
+
 // The colours only add to the marks: the pivot's place on yellow, changed
 // entries in the warning colour.
 void TestStepsWindow::marksAreColouredToo()
@@ -545,7 +673,7 @@ void TestStepsWindow::keyboardOnly()
     QVERIFY(window->view()->viewport()->rect().contains(window->view()->cursorRect()));
     QVERIFY(window->view()->textCursor().atEnd());
 
-    QList<QWidget *> order{window->fullDigits()};
+    QList<QWidget *> order{window->fullDigits(), window->fractions()};
     for (QPushButton *button : window->buttons())
         order << button;
     order << window->view();

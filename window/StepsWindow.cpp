@@ -1,6 +1,7 @@
 #include "StepsWindow.h"
 
 #include "Application.h"
+#include "ExactStepsDocument.h"
 #include "Files.h"
 #include "Scaling.h"
 #include "StandardDialogs.h"
@@ -106,7 +107,14 @@ StepsWindow::StepsWindow(int density, QWidget *owner)
     render();
 }
 
-StepsWindow::~StepsWindow() = default;
+StepsWindow::~StepsWindow()
+{
+    // The engine ends soon once cancelled; its result message dies with the window.
+    for (const std::unique_ptr<FractionJob> &job : fractionJobs_)
+        job->cancel = true;
+    for (const std::unique_ptr<FractionJob> &job : fractionJobs_)
+        job->thread.join();
+}
 
 void StepsWindow::setDialogs(std::unique_ptr<StepsDialogs> dialogs)
 {
@@ -144,6 +152,8 @@ void StepsWindow::createControls(int density)
 
     fullDigits_ = new QCheckBox(QStringLiteral("21 знак"), this);
     fullDigits_->setToolTip(QStringLiteral("Каждое значение с 21 значащей цифрой"));
+    fractions_ = new QCheckBox(QStringLiteral("Дроби"), this);
+    fractions_->setToolTip(QStringLiteral("Те же шаги над точными значениями, в несократимых дробях"));
     copyButton_ = new QPushButton(QStringLiteral("Копировать"), this);
     saveHtmlButton_ = new QPushButton(QStringLiteral("Сохранить HTML…"), this);
     savePdfButton_ = new QPushButton(QStringLiteral("Сохранить PDF…"), this);
@@ -156,6 +166,7 @@ void StepsWindow::createControls(int density)
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(fullDigits_);
+    bar->addWidget(fractions_);
     bar->addStretch(1);
     for (QPushButton *button : buttons())
         bar->addWidget(button);
@@ -178,9 +189,17 @@ void StepsWindow::createControls(int density)
     connect(printButton_, &QPushButton::clicked, this, &StepsWindow::print);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     connect(fullDigits_, &QCheckBox::toggled, this, [this] { render(); });
+    connect(fractions_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            startFractions();
+        else
+            cancelFractions();
+        render();
+    });
 
     setTabOrder(view_, fullDigits_);
-    QWidget *previous = fullDigits_;
+    setTabOrder(fullDigits_, fractions_);
+    QWidget *previous = fractions_;
     for (QPushButton *button : buttons()) {
         setTabOrder(previous, button);
         previous = button;
@@ -205,8 +224,73 @@ void StepsWindow::showSolve(const StepsSource &source)
     if (!source.result)
         source_.texts.clear();
     status_->clear();
+    if (fractions_->isChecked())
+        startFractions();
+    else
+        cancelFractions();
     render();
     setStale(stale_);
+}
+
+// The texts as read go to a worker: their exact elimination can take long
+// for long numbers, and the window stays responsive meanwhile.
+void StepsWindow::startFractions()
+{
+    cancelFractions();
+    if (!record_)
+        return;
+    const int n = record_->Order;
+    ExactSystem system;
+    try {
+        system = ReadExactSystem(
+            n, [this](int i, int j) { return source_.texts[i - 1][j - 1].toStdU16String(); },
+            [this, n](int i) { return source_.texts[i - 1][n].toStdU16String(); }, source_.separator);
+    } catch (const std::exception &) {
+        return; // the 80-bit solve read every text, so this is not reached
+    }
+    auto job = std::make_unique<FractionJob>();
+    job->serial = fractionsSerial_ = ++nextFractionsSerial_;
+    FractionJob *running = job.get();
+    const char16_t separator = source_.separator;
+    job->thread = std::thread([this, running, system = std::move(system), separator] {
+        std::shared_ptr<StepsDocument> document;
+        try {
+            document = std::make_shared<StepsDocument>(MakeExactStepsDocument(system, separator, running->cancel));
+        } catch (const ExactTooLarge &) {
+            document = std::make_shared<StepsDocument>();
+            document->separator = separator;
+            document->blocks.emplace_back(Line(QStringLiteral("Ход решения в дробях"), StepsParagraph::Title));
+            document->blocks.emplace_back(
+                Line(QStringLiteral("Числа слишком длинные для точного решения."), StepsParagraph::Failure));
+        } catch (const ExactCancelled &) {
+        }
+        const int serial = running->serial;
+        QMetaObject::invokeMethod(
+            this, [this, serial, document] { fractionsDone(serial, document); }, Qt::QueuedConnection);
+    });
+    fractionJobs_.push_back(std::move(job));
+}
+
+void StepsWindow::cancelFractions()
+{
+    for (const std::unique_ptr<FractionJob> &job : fractionJobs_)
+        job->cancel = true;
+    fractionsSerial_ = 0;
+    fractionsShown_.reset();
+}
+
+void StepsWindow::fractionsDone(int serial, std::shared_ptr<StepsDocument> document)
+{
+    const auto done = std::find_if(fractionJobs_.begin(), fractionJobs_.end(),
+                                   [serial](const std::unique_ptr<FractionJob> &job) { return job->serial == serial; });
+    if (done != fractionJobs_.end()) {
+        (*done)->thread.join(); // it has handed its result over: it ends at once
+        fractionJobs_.erase(done);
+    }
+    if (serial != fractionsSerial_ || !document)
+        return;
+    fractionsShown_ = std::move(document);
+    render();
 }
 
 void StepsWindow::setStale(bool stale)
@@ -218,7 +302,16 @@ void StepsWindow::setStale(bool stale)
 void StepsWindow::render()
 {
     const StepsOptions options{source_.separator, fullDigits_->isChecked()};
-    if (record_) {
+    if (record_ && fractions_->isChecked()) {
+        if (fractionsShown_) {
+            document_ = *fractionsShown_;
+        } else {
+            document_ = {};
+            document_.separator = options.separator;
+            document_.blocks.emplace_back(Line(QStringLiteral("Ход решения в дробях"), StepsParagraph::Title));
+            document_.blocks.emplace_back(Line(QStringLiteral("Идёт точное вычисление в дробях…")));
+        }
+    } else if (record_) {
         document_ = MakeStepsDocument(*record_, options);
     } else {
         document_ = {};

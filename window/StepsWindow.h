@@ -9,8 +9,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class QAction;
@@ -71,6 +73,12 @@ public:
 
     QPlainTextEdit *view() const { return view_; }
     QCheckBox *fullDigits() const { return fullDigits_; }
+    // The same steps in fractions, computed on a worker thread.
+    QCheckBox *fractions() const { return fractions_; }
+    // Whether a fractions computation is still running, and how many worker
+    // threads are not yet joined.
+    bool fractionsRunning() const { return !fractionsShown_ && fractionsSerial_ != 0; }
+    int fractionWorkers() const { return int(fractionJobs_.size()); }
     QLabel *staleNote() const { return staleNote_; }
     // What the last copy, save or print did.
     QLabel *status() const { return status_; }
@@ -107,10 +115,22 @@ private:
     bool save(const QString &path, const QByteArray &bytes);
     QString suggestedPath(const QString &suffix) const;
     void report(const QString &text, bool problem);
+    void startFractions();
+    void cancelFractions();
+    void fractionsDone(int serial, std::shared_ptr<StepsDocument> document);
+
+    // One computation in fractions: its thread joins when its result (or its
+    // cancellation) comes back to the window's thread.
+    struct FractionJob {
+        int serial = 0;
+        std::atomic<bool> cancel{false};
+        std::thread thread;
+    };
 
     QLabel *staleNote_ = nullptr;
     QPlainTextEdit *view_ = nullptr;
     QCheckBox *fullDigits_ = nullptr;
+    QCheckBox *fractions_ = nullptr;
     QPushButton *copyButton_ = nullptr;
     QPushButton *saveHtmlButton_ = nullptr;
     QPushButton *savePdfButton_ = nullptr;
@@ -123,6 +143,10 @@ private:
     StepsSource source_;
     std::optional<SolveRecord> record_;
     StepsDocument document_;
+    std::vector<std::unique_ptr<FractionJob>> fractionJobs_;
+    int fractionsSerial_ = 0;   // the current computation; 0 for none
+    int nextFractionsSerial_ = 0;
+    std::shared_ptr<StepsDocument> fractionsShown_; // its result, once it came
     std::vector<StepsTextRun> runs_;
     bool stale_ = false;
     QString lastFolder_;
