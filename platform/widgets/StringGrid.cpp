@@ -57,6 +57,7 @@ void TStringGrid::setFixedRows(int count)
 void TStringGrid::setDefaultColWidth(int pixels)
 {
     colWidth_ = std::max(pixels, 0);
+    colWidths_.removeIf([this](auto width) { return width.value() == colWidth_; });
     settle();
     viewport()->update();
 }
