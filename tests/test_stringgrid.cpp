@@ -814,16 +814,21 @@ void TestStringGrid::doubleClickFitsLongestText_data()
     QTest::addColumn<CellTexts>("texts");
     QTest::addColumn<int>("startWidth");
     QTest::addColumn<QString>("longest"); // empty: back to the default width
+    QTest::addColumn<bool>("headerNumbers");
     using Texts = CellTexts;
 
     QTest::newRow("a long number in the last row")
-        << Texts{{{2, 3}, "1"}, {{2, INT_MAX - 1}, "-1,23456789012345E-4950"}} << 64 << "-1,23456789012345E-4950";
-    QTest::newRow("short texts narrow it") << Texts{{{2, 1}, "7"}, {{2, 5}, "12"}} << 64 << "12";
+        << Texts{{{2, 3}, "1"}, {{2, INT_MAX - 1}, "-1,23456789012345E-4950"}} << 64 << "-1,23456789012345E-4950"
+        << false;
+    QTest::newRow("short texts narrow it") << Texts{{{2, 1}, "7"}, {{2, 5}, "12"}} << 64 << "12" << false;
     QTest::newRow("the header's text counts")
-        << Texts{{{2, 0}, "Свободные члены"}, {{2, 1}, "5"}} << 64 << "Свободные члены";
+        << Texts{{{2, 0}, "Свободные члены"}, {{2, 1}, "5"}} << 64 << "Свободные члены" << false;
     QTest::newRow("another column's texts do not")
-        << Texts{{{3, 1}, "a long text in the next column"}, {{2, 1}, "45"}} << 64 << "45";
-    QTest::newRow("a column with no text goes back to the default") << Texts{{{3, 1}, "9"}} << 150 << "";
+        << Texts{{{3, 1}, "a long text in the next column"}, {{2, 1}, "45"}} << 64 << "45" << false;
+    QTest::newRow("a column with no text goes back to the default") << Texts{{{3, 1}, "9"}} << 150 << "" << false;
+    // Numbers painted in empty headers are not stored, yet they are shown.
+    QTest::newRow("a header's painted number counts")
+        << Texts{{{3, 1}, "9"}, {{0, 2}, "-"}} << 150 << "2" << true;
 }
 
 void TestStringGrid::doubleClickFitsLongestText()
@@ -831,6 +836,7 @@ void TestStringGrid::doubleClickFitsLongestText()
     QFETCH(CellTexts, texts);
     QFETCH(int, startWidth);
     QFETCH(QString, longest);
+    QFETCH(bool, headerNumbers);
     auto window = shownWindow();
     QVERIFY(window);
     TStringGrid &grid = *window->grid;
@@ -838,6 +844,7 @@ void TestStringGrid::doubleClickFitsLongestText()
     grid.setRowCount(INT_MAX);
     for (const auto &[at, text] : texts)
         grid.setCell(at.x(), at.y(), text);
+    grid.setHeaderNumbers(headerNumbers);
     grid.setColWidth(2, startWidth);
     const int line = 2 * (grid.defaultColWidth() + 1) + startWidth;
 
