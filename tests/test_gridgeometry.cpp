@@ -17,13 +17,23 @@ constexpr int Last = INT_MAX - 1; // 2^31 - 2, the last index of the largest gri
 // bar scrolls by INT_MAX - 1 - 5.
 GridAxis HugeCols(int scrolled)
 {
-    return {INT_MAX, 1, 64, scrolled, 5, INT_MAX - 6, 420};
+    return {INT_MAX, 1, 64, scrolled, 5, INT_MAX - 6, 420, {}};
 }
 
 // Rows 33 pixels and a line in a view 300 high: (300 + 1 - 34) / 34 = 7 fit.
 GridAxis HugeRows(int scrolled)
 {
-    return {INT_MAX, 1, 33, scrolled, 7, INT_MAX - 8, 300};
+    return {INT_MAX, 1, 33, scrolled, 7, INT_MAX - 8, 300, {}};
+}
+
+// The largest matrix's columns with a few set apart: the fixed one 40
+// wide, column 3 widened to 200 and the one before the last to 300.
+// Scrolled to the end, the first shown is that 300-wide column: the last
+// 301 + 65 pixels fit into 420 + 1 - 41, one more of 65 would not.
+GridAxis WideCols(int scrolled)
+{
+    const int page = scrolled == 0 ? 3 : 2;
+    return {INT_MAX, 1, 64, scrolled, page, INT_MAX - 3, 420, {{0, 40}, {3, 200}, {Last - 1, 300}}};
 }
 
 } // namespace
@@ -37,6 +47,7 @@ private slots:
     void visibleCells_data();
     void visibleCells();
     void cornerOfTheLargestGrid();
+    void widenedColumnsOfTheLargestGrid();
 };
 
 void TestGridGeometry::axis_data()
@@ -64,7 +75,7 @@ void TestGridGeometry::axis_data()
     QTest::newRow("cells that fit a view narrower than the fixed one") << top << "fitting" << 30 << 0LL;
     QTest::newRow("scroll range") << top << "scrollRange" << 420 << qint64(INT_MAX - 6);
     QTest::newRow("scroll range of a view with room for none") << top << "scrollRange" << 30 << qint64(INT_MAX - 2);
-    QTest::newRow("scroll range when all fit") << GridAxis{3, 1, 64, 0, 2, 0, 420} << "scrollRange" << 420 << 0LL;
+    QTest::newRow("scroll range when all fit") << GridAxis{3, 1, 64, 0, 2, 0, 420, {}} << "scrollRange" << 420 << 0LL;
 
     QTest::newRow("scroll showing the last cell") << top << "scrollShowing" << Last << qint64(INT_MAX - 6);
     QTest::newRow("scroll showing the first cell from the end") << end << "scrollShowing" << 1 << 0LL;
@@ -76,6 +87,34 @@ void TestGridGeometry::axis_data()
     QTest::newRow("drag into the fixed cell reaches one before the view") << end << "dragIndex" << 10
                                                                            << qint64(INT_MAX - 6);
     QTest::newRow("drag below the last cell") << end << "dragIndex" << 400 << qint64(Last);
+
+    const GridAxis wide = WideCols(0);
+    const GridAxis wideEnd = WideCols(INT_MAX - 3); // first shown: Last - 1
+    // 41 + (2^31 - 3) * 65 + (200 - 64) + (300 - 64)
+    QTest::newRow("widened: offset of the last cell, not scrolled") << wide << "offset" << Last << 139586437338LL;
+    QTest::newRow("widened: offset after the wide cell") << wide << "offset" << 4 << 372LL;
+    QTest::newRow("widened: offset of the last cell, scrolled to the end") << wideEnd << "offset" << Last << 342LL;
+    // 41 - (INT_MAX - 5) * 65 - (200 - 64)
+    QTest::newRow("widened: offset of the wide cell scrolled past") << wideEnd << "offset" << 3 << -139586436825LL;
+    QTest::newRow("widened: index under the narrow fixed cell's line") << wide << "indexAt" << 40 << 0LL;
+    QTest::newRow("widened: index under the first scrolled cell") << wide << "indexAt" << 41 << 1LL;
+    QTest::newRow("widened: index under the wide cell's first pixel") << wide << "indexAt" << 171 << 3LL;
+    QTest::newRow("widened: index under the wide cell's line") << wide << "indexAt" << 371 << 3LL;
+    QTest::newRow("widened: index after the wide cell") << wide << "indexAt" << 372 << 4LL;
+    QTest::newRow("widened: index under the wide last-but-one") << wideEnd << "indexAt" << 341 << qint64(Last - 1);
+    QTest::newRow("widened: index under the last cell") << wideEnd << "indexAt" << 342 << qint64(Last);
+    QTest::newRow("widened: index under the last cell's line") << wideEnd << "indexAt" << 406 << qint64(Last);
+    QTest::newRow("widened: no index past the last cell") << wideEnd << "indexAt" << 407 << -1LL;
+    QTest::newRow("widened: cells that fit from the first") << wide << "fitting" << 420 << 3LL;
+    QTest::newRow("widened: cells that fit at the end") << wideEnd << "fitting" << 420 << 2LL;
+    QTest::newRow("widened: scroll range") << wide << "scrollRange" << 420 << qint64(INT_MAX - 3);
+    QTest::newRow("widened: scroll range with room for the wide one alone") << wide << "scrollRange" << 350
+                                                                               << qint64(INT_MAX - 2);
+    QTest::newRow("widened: scroll showing the last cell") << wide << "scrollShowing" << Last << qint64(INT_MAX - 3);
+    QTest::newRow("widened: scroll showing the cell after the wide one") << wide << "scrollShowing" << 4 << 1LL;
+    QTest::newRow("widened: scroll showing the wide cell in view") << wide << "scrollShowing" << 3 << 0LL;
+    QTest::newRow("widened: scroll showing the wide cell from the end") << wideEnd << "scrollShowing" << 3 << 2LL;
+    QTest::newRow("widened: drag past the end") << wideEnd << "dragIndex" << 420 << qint64(INT_MAX);
 
     QTest::newRow("a page on from the end scrolls no further") << end << "scrollByPages" << 1 << qint64(INT_MAX - 6);
     QTest::newRow("a page back from the end") << end << "scrollByPages" << -1 << qint64(INT_MAX - 11);
@@ -125,9 +164,11 @@ void TestGridGeometry::visibleCells_data()
     QTest::newRow("rows, at the end") << HugeRows(INT_MAX - 8)
                                       << QList<int>{0, INT_MAX - 7, INT_MAX - 6, INT_MAX - 5, INT_MAX - 4,
                                                     INT_MAX - 3, INT_MAX - 2, Last};
-    QTest::newRow("fewer than fit") << GridAxis{3, 1, 64, 0, 2, 0, 420} << QList<int>{0, 1, 2};
-    QTest::newRow("only the fixed one fits") << GridAxis{9, 2, 64, 0, 1, 6, 100} << QList<int>{0, 1};
-    QTest::newRow("no view") << GridAxis{INT_MAX, 1, 64, 0, 1, INT_MAX - 2, 0} << QList<int>{};
+    QTest::newRow("widened, at the top") << WideCols(0) << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("widened, at the end") << WideCols(INT_MAX - 3) << QList<int>{0, Last - 1, Last};
+    QTest::newRow("fewer than fit") << GridAxis{3, 1, 64, 0, 2, 0, 420, {}} << QList<int>{0, 1, 2};
+    QTest::newRow("only the fixed one fits") << GridAxis{9, 2, 64, 0, 1, 6, 100, {}} << QList<int>{0, 1};
+    QTest::newRow("no view") << GridAxis{INT_MAX, 1, 64, 0, 1, INT_MAX - 2, 0, {}} << QList<int>{};
 }
 
 void TestGridGeometry::visibleCells()
@@ -165,6 +206,28 @@ void TestGridGeometry::cornerOfTheLargestGrid()
 
     // (2^31 - 2)^2 = 2^62 - 2^33 + 4
     QCOMPARE(CellCount(QRect(QPoint(1, 1), QPoint(Last, Last))), 4611686009837453316LL);
+}
+
+void TestGridGeometry::widenedColumnsOfTheLargestGrid()
+{
+    const GridGeometry end{WideCols(INT_MAX - 3), HugeRows(INT_MAX - 8)};
+    QCOMPARE(end.cellRect(0, Last), QRect(0, 238, 40, 33));
+    QCOMPARE(end.cellRect(Last - 1, Last), QRect(41, 238, 300, 33));
+    QCOMPARE(end.cellRect(Last, Last), QRect(342, 238, 64, 33));
+    QVERIFY(end.cellRect(3, Last).isNull()); // scrolled past
+    const GridCell wideCorner = end.cellAt(QPoint(41 + 299, 238));
+    QCOMPARE(wideCorner.col, Last - 1);
+    QCOMPARE(wideCorner.row, Last);
+    const GridCell corner = end.cellAt(QPoint(342 + 63, 238 + 32));
+    QCOMPARE(corner.col, Last);
+    QCOMPARE(corner.row, Last);
+    QVERIFY(!end.cellAt(QPoint(407, 238)).isValid());
+
+    const GridGeometry top{WideCols(0), HugeRows(0)};
+    QCOMPARE(top.cellRect(3, 1), QRect(171, 34, 200, 33));
+    QCOMPARE(top.cellRect(4, 1), QRect(372, 34, 64, 33)); // partly in view
+    QVERIFY(top.cellRect(5, 1).isNull());
+    QCOMPARE(top.cellAt(QPoint(370, 40)).col, 3);
 }
 
 QTEST_APPLESS_MAIN(TestGridGeometry)

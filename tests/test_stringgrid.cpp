@@ -67,6 +67,21 @@ QPoint cellCenter(const TStringGrid &grid, int col, int row)
             center(row, grid.fixedRows(), grid.topRow(), grid.defaultRowHeight())};
 }
 
+// The pixel line right of a column in the first header row, all columns at
+// the default width and none scrolled.
+QPoint boundaryPoint(const TStringGrid &grid, int col)
+{
+    return {(col + 1) * (grid.defaultColWidth() + 1) - 1, grid.defaultRowHeight() / 2};
+}
+
+using CellTexts = QList<QPair<QPoint, QString>>;
+
+// The narrowest a column may be made: one digit between the text margins.
+int narrowest(const TStringGrid &grid)
+{
+    return 2 * 2 + grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+}
+
 bool allCellsFit(int count, int size, int extent)
 {
     return qint64(count) * (size + 1) - 1 <= extent;
@@ -117,6 +132,12 @@ private slots:
     void textKeepsLeadingSpaces();
     void longTextIsClippedToItsCell();
     void hugeGrid();
+
+    void headerBoundaryDragSizesColumn_data();
+    void headerBoundaryDragSizesColumn();
+    void sizingCursorOnlyOverHeaderBoundaries();
+    void doubleClickFitsLongestText_data();
+    void doubleClickFitsLongestText();
 };
 
 void TestStringGrid::freshGrid()
@@ -699,6 +720,148 @@ void TestStringGrid::hugeGrid()
     QCOMPARE(grid.cell(1, 1), "first");
     QCOMPARE(grid.cell(INT_MAX - 2, INT_MAX - 3), "near");
     QCOMPARE(grid.cell(INT_MAX - 1, INT_MAX - 1), "last");
+}
+
+void TestStringGrid::headerBoundaryDragSizesColumn_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("grab"); // the pointer's distance right of the line
+    QTest::addColumn<int>("move");
+    QTest::addColumn<int>("expected"); // -1: the narrowest
+
+    QTest::newRow("widened") << 2 << 0 << 40 << 104;
+    QTest::newRow("widened, grabbed right of the line") << 2 << 2 << 40 << 104;
+    QTest::newRow("widened, grabbed left of the line") << 2 << -3 << 40 << 104;
+    QTest::newRow("narrowed") << 1 << 0 << -30 << 34;
+    QTest::newRow("not narrower than one digit") << 1 << 0 << -200 << -1;
+    QTest::newRow("the fixed column") << 0 << 1 << 20 << 84;
+}
+
+void TestStringGrid::headerBoundaryDragSizesColumn()
+{
+    QFETCH(int, col);
+    QFETCH(int, grab);
+    QFETCH(int, move);
+    QFETCH(int, expected);
+    auto window = shownWindow();
+    QVERIFY(window);
+    TStringGrid &grid = *window->grid;
+    grid.setColCount(8);
+    grid.setRowCount(8);
+    grid.setCurrentCell(4, 4);
+    if (expected < 0)
+        expected = narrowest(grid);
+    const int width = grid.defaultColWidth();
+    QWidget *viewport = grid.viewport();
+
+    const QPoint pressed = boundaryPoint(grid, col) + QPoint(grab, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, pressed);
+    QTest::mouseMove(viewport, pressed + QPoint(move / 2, 3));
+    QTest::mouseMove(viewport, pressed + QPoint(move, 5));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pressed + QPoint(move, 5));
+
+    QCOMPARE(grid.colWidth(col), expected);
+    for (int other = 0; other < grid.colCount(); ++other)
+        if (other != col)
+            QCOMPARE(grid.colWidth(other), width);
+    // A press on a boundary neither moves the current cell nor selects.
+    QCOMPARE(QPoint(grid.col(), grid.row()), QPoint(4, 4));
+    QCOMPARE(grid.selection(), QRect(4, 4, 1, 1));
+
+    // The columns after it move by the difference, on screen and to the mouse.
+    const int line = col * (width + 1) + expected;
+    const QRect next = grid.cellGeometry().cellRect(col + 1, 2);
+    QCOMPARE(next, QRect(line + 1, 2 * (grid.defaultRowHeight() + 1), width, grid.defaultRowHeight()));
+    const GridCell under = grid.cellGeometry().cellAt(next.topLeft());
+    QCOMPARE(QPoint(under.col, under.row), QPoint(col + 1, 2));
+    const QImage image = viewport->grab().toImage();
+    const int y = next.center().y();
+    QCOMPARE(image.pixel(line, y), grid.palette().color(QPalette::Mid).rgb());
+    const QPalette::ColorRole inside = col < grid.fixedCols() ? QPalette::Button : QPalette::Base;
+    QCOMPARE(image.pixel(line - 2, y), grid.palette().color(inside).rgb());
+    QCOMPARE(image.pixel(line + 2, y), grid.palette().color(QPalette::Base).rgb());
+}
+
+void TestStringGrid::sizingCursorOnlyOverHeaderBoundaries()
+{
+    auto window = shownWindow();
+    QVERIFY(window);
+    TStringGrid &grid = *window->grid;
+    QWidget *viewport = grid.viewport();
+    const struct {
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {boundaryPoint(grid, 1), Qt::SplitHCursor},
+        {boundaryPoint(grid, 1) + QPoint(3, 0), Qt::SplitHCursor},
+        {boundaryPoint(grid, 0) - QPoint(2, 0), Qt::SplitHCursor},
+        {boundaryPoint(grid, 1) + QPoint(10, 0), Qt::ArrowCursor},
+        {cellCenter(grid, 2, 0), Qt::ArrowCursor},
+        {boundaryPoint(grid, 1) + QPoint(0, grid.defaultRowHeight() + 1), Qt::ArrowCursor},
+    };
+    for (const auto &c : cases) {
+        QTest::mouseMove(viewport, c.at);
+        QCOMPARE(viewport->cursor().shape(), c.shape);
+    }
+    // A press in a data cell next to a line selects, and sizes nothing.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, boundaryPoint(grid, 2) + QPoint(0, 2 * grid.defaultRowHeight()));
+    QCOMPARE(QPoint(grid.col(), grid.row()), QPoint(2, 2));
+    QCOMPARE(grid.colWidth(2), grid.defaultColWidth());
+}
+
+void TestStringGrid::doubleClickFitsLongestText_data()
+{
+    QTest::addColumn<CellTexts>("texts");
+    QTest::addColumn<int>("startWidth");
+    QTest::addColumn<QString>("longest"); // empty: back to the default width
+    QTest::addColumn<bool>("headerNumbers");
+    using Texts = CellTexts;
+
+    QTest::newRow("a long number in the last row")
+        << Texts{{{2, 3}, "1"}, {{2, INT_MAX - 1}, "-1,23456789012345E-4950"}} << 64 << "-1,23456789012345E-4950"
+        << false;
+    QTest::newRow("short texts narrow it") << Texts{{{2, 1}, "7"}, {{2, 5}, "12"}} << 64 << "12" << false;
+    QTest::newRow("the header's text counts")
+        << Texts{{{2, 0}, "Свободные члены"}, {{2, 1}, "5"}} << 64 << "Свободные члены" << false;
+    QTest::newRow("another column's texts do not")
+        << Texts{{{3, 1}, "a long text in the next column"}, {{2, 1}, "45"}} << 64 << "45" << false;
+    QTest::newRow("a column with no text goes back to the default") << Texts{{{3, 1}, "9"}} << 150 << "" << false;
+    // Numbers painted in empty headers are not stored, yet they are shown.
+    QTest::newRow("a header's painted number counts")
+        << Texts{{{3, 1}, "9"}, {{0, 2}, "-"}} << 150 << "2" << true;
+}
+
+void TestStringGrid::doubleClickFitsLongestText()
+{
+    QFETCH(CellTexts, texts);
+    QFETCH(int, startWidth);
+    QFETCH(QString, longest);
+    QFETCH(bool, headerNumbers);
+    auto window = shownWindow();
+    QVERIFY(window);
+    TStringGrid &grid = *window->grid;
+    grid.setColCount(INT_MAX);
+    grid.setRowCount(INT_MAX);
+    for (const auto &[at, text] : texts)
+        grid.setCell(at.x(), at.y(), text);
+    grid.setHeaderNumbers(headerNumbers);
+    grid.setColWidth(2, startWidth);
+    const int line = 2 * (grid.defaultColWidth() + 1) + startWidth;
+
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, QPoint(line - 1, grid.defaultRowHeight() / 2));
+
+    const int expected = longest.isEmpty()
+                             ? grid.defaultColWidth()
+                             : std::max(2 * 2 + grid.fontMetrics().horizontalAdvance(longest), narrowest(grid));
+    QCOMPARE(grid.colWidth(2), expected);
+    // Every text of the column is drawn whole, in the table's own font.
+    for (const auto &[at, text] : texts) {
+        if (at.x() != 2)
+            continue;
+        const TStringGrid::ShownText shown = grid.shownCell(2, at.y());
+        QCOMPARE(shown.text, text);
+        QCOMPARE(shown.font, grid.font());
+    }
 }
 
 QTEST_MAIN(TestStringGrid)

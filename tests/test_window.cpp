@@ -66,6 +66,7 @@ private slots:
     void tablesGrowWithTheWindow();
     void tablesScrollTogether_data();
     void tablesScrollTogether();
+    void columnsSizedByTheMouse();
     void matrixHeadersShowNumbers();
 
     void solvesTypedSystem();
@@ -758,6 +759,50 @@ void TestWindow::tablesScrollTogether()
     QTest::keyClick(other, Qt::Key_Home, Qt::ControlModifier);
     for (TStringGrid *grid : grids)
         QCOMPARE(grid->topRow(), 1);
+}
+
+// The default widths are the stored ones; a column dragged or fitted in its
+// header changes that column alone, and the three tables still show the
+// same equations row by row.
+void TestWindow::columnsSizedByTheMouse()
+{
+    TForm1 &f = *form_;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    SetOrder(f, "20");
+    TStringGrid *a = f.StringGrid1;
+    TStringGrid *b = f.StringGrid2;
+    TStringGrid *x = f.StringGrid3;
+    const QList<TStringGrid *> grids = {a, b, x};
+    const QList<int> stored = {64, 64, 145};
+    for (int i = 0; i < grids.size(); ++i)
+        for (int col = 0; col < grids[i]->colCount(); ++col)
+            QCOMPARE(grids[i]->colWidth(col), stored[i]);
+
+    // A's line right of column 2, in its header row.
+    const QPoint line(3 * 65 - 1, 16);
+    QTest::mousePress(a->viewport(), Qt::LeftButton, {}, line);
+    QTest::mouseMove(a->viewport(), line + QPoint(60, 0));
+    QTest::mouseRelease(a->viewport(), Qt::LeftButton, {}, line + QPoint(60, 0));
+    QCOMPARE(a->colWidth(2), 124);
+    QCOMPARE(a->colWidth(3), 64);
+
+    const QString longest = "-123456789,123456789";
+    b->setCell(0, 4, longest);
+    b->setCell(0, 17, "7");
+    QTest::mouseDClick(b->viewport(), Qt::LeftButton, {}, QPoint(64, 16));
+    QCOMPARE(b->colWidth(0), 2 * 2 + b->fontMetrics().horizontalAdvance(longest));
+    QCOMPARE(b->shownText(0, 4), longest);
+    QCOMPARE(x->colWidth(0), 145);
+
+    x->verticalScrollBar()->setValue(10);
+    for (TStringGrid *grid : grids) {
+        QCOMPARE(grid->topRow(), 11);
+        const int dataCol = grid->fixedCols();
+        for (int row = 11; row <= 14; ++row)
+            QCOMPARE(grid->cellGeometry().cellRect(dataCol, row).y(), x->cellGeometry().cellRect(0, row).y());
+    }
+    QCOMPARE(a->cellGeometry().cellRect(3, 11).x(), 3 * 65 + 60);
 }
 
 // Numbers in A's header cells, painted only: the texts stay as they are.

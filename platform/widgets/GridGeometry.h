@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QPoint>
 #include <QRect>
 
@@ -9,7 +10,9 @@
 // ask the same one. Counts may reach INT_MAX, so offsets are 64-bit.
 
 // One axis: `count` cells, the first `fixed` held in place and the rest
-// scrolled by whole cells. Every cell is `size` pixels and a one-pixel line.
+// scrolled by whole cells. Every cell is `size` pixels and a one-pixel line,
+// except those in `sizes`: only the cells set apart are kept, so a few wide
+// columns cost nothing at INT_MAX cells.
 struct GridAxis {
     int count = 1;
     int fixed = 0;
@@ -21,8 +24,13 @@ struct GridAxis {
     int page = 1;
     int lastScroll = 0;
     int extent = 0;
+    // Cell sizes that differ from `size`, by index.
+    QMap<int, int> sizes;
 
     qint64 pitch() const { return qint64(size) + 1; }
+    int sizeOf(int index) const { return sizes.value(index, size); }
+    // The pixels cells from `from` up to `to` (not included) take, lines included.
+    qint64 span(int from, int to) const;
     int scrollable() const { return count - fixed; }
     // The first scrolled cell in view.
     int first() const { return fixed + scrolled; }
@@ -37,16 +45,24 @@ struct GridAxis {
     // The cells on screen: the fixed ones, then the scrolled ones from the first.
     QList<int> visible() const;
 
-    // Scrollable cells that fit whole into an extent, at most all of them.
+    // Scrollable cells from the first shown that fit whole into an extent,
+    // at most as many as there are.
     int fitting(qint64 extent) const;
     // How far the axis scrolls in an extent: a cell larger than the view
     // still gets a position of its own.
     int scrollRange(qint64 extent) const;
-    // The scroll that brings the cell into view; the present one if it is.
+    // The scroll that brings the cell into view, whole where it can be; the
+    // present one if it is.
     int scrollShowing(int index) const;
     // The scroll and the index a number of pages away, kept in range.
     int scrollByPages(int pages) const;
     int indexByPages(int index, int pages) const;
+
+private:
+    // How many cells from `from` on (or, backwards, ending before `from`)
+    // fit whole into `room`, stopping at `limit`.
+    int fitForward(int from, qint64 room, int limit) const;
+    int fitBackward(int from, qint64 room, int limit) const;
 };
 
 // A cell's place, or none (both -1).

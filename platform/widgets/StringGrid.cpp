@@ -13,6 +13,8 @@ TStringGrid::TStringGrid(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setBackgroundRole(QPalette::Base);
+    // The sizing cursor shows over column boundaries before any button is down.
+    viewport()->setMouseTracking(true);
     connect(&editor_, &CellEditor::textChanged, this, [this](const QString &text) { setCell(col_, row_, text); });
     connect(&editor_, &CellEditor::moveKey, this, &TStringGrid::editorMoveKey);
     connect(&editor_, &CellEditor::enterPressed, this, [this] { closeEditor(true); });
@@ -27,6 +29,7 @@ void TStringGrid::setColCount(int count)
     if (count <= fixedCols_)
         fixedCols_ = count - 1;
     colCount_ = count;
+    colWidths_.erase(colWidths_.lowerBound(count), colWidths_.end());
     clampCurrent();
 }
 
@@ -54,8 +57,44 @@ void TStringGrid::setFixedRows(int count)
 void TStringGrid::setDefaultColWidth(int pixels)
 {
     colWidth_ = std::max(pixels, 0);
+    colWidths_.removeIf([this](auto width) { return width.value() == colWidth_; });
     settle();
     viewport()->update();
+}
+
+void TStringGrid::setColWidth(int col, int pixels)
+{
+    if (col < 0 || col >= colCount_)
+        return;
+    pixels = std::max(pixels, 0);
+    if (pixels == colWidth(col))
+        return;
+    if (pixels == colWidth_)
+        colWidths_.remove(col);
+    else
+        colWidths_.insert(col, pixels);
+    settle();
+    viewport()->update();
+}
+
+int TStringGrid::minColWidth() const
+{
+    return 2 * TextMargin + fontMetrics().horizontalAdvance(QLatin1Char('0'));
+}
+
+// Only stored texts are measured, so the cost follows them, not the rows.
+int TStringGrid::fittingColWidth(int col) const
+{
+    int widest = -1;
+    for (auto it = texts_.cbegin(); it != texts_.cend(); ++it)
+        if (GridGeometry::cellOf(it.key()).col == col)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(it.value()));
+    for (int row = 0; row < fixedRows_; ++row)
+        if (const QString header = drawnText(col, row); !header.isEmpty())
+            widest = std::max(widest, fontMetrics().horizontalAdvance(header));
+    if (widest < 0)
+        return colWidth_;
+    return std::max(widest + 2 * TextMargin, minColWidth());
 }
 
 void TStringGrid::setDefaultRowHeight(int pixels)

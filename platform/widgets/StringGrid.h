@@ -17,7 +17,9 @@
 class QLineEdit;
 
 // A grid of text cells with fixed header rows and columns, all cells of one
-// size. Texts are kept sparsely and apart from the grid's size, and scrolling
+// size unless the user sets a column's width: dragging a column's right
+// boundary in the header rows sizes it, a double click there fits it to its
+// texts. Texts and widths are kept sparsely and apart from the grid's size, and scrolling
 // goes by whole cells, so both counts may reach INT_MAX.
 // Where the cells stand is GridGeometry's to say, and the editor over the
 // current cell is a CellEditor. The grid's own work has a file for each
@@ -42,6 +44,14 @@ public:
 
     int defaultColWidth() const { return colWidth_; }
     void setDefaultColWidth(int pixels);
+    // A column's own width; setting the default width back forgets it.
+    int colWidth(int col) const { return colWidths_.value(col, colWidth_); }
+    void setColWidth(int col, int pixels);
+    // The narrowest a column is dragged or fitted to: room for one digit.
+    int minColWidth() const;
+    // The width that shows the widest text stored in the column (and a
+    // header's number) whole; the default width when it has none.
+    int fittingColWidth(int col) const;
     int defaultRowHeight() const { return rowHeight_; }
     void setDefaultRowHeight(int pixels);
 
@@ -136,12 +146,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
+    // Between a cell's edges and its text.
+    static constexpr int TextMargin = 2;
+
     GridAxis colAxis() const;
     GridAxis rowAxis() const;
 
@@ -161,6 +175,11 @@ private:
     void updateScrollBars();
     void scrollToCurrent();
 
+    // The column whose right boundary in the header rows is under the
+    // point, or -1.
+    int boundaryAt(const QPoint &point) const;
+    void showBoundaryCursor(const QPoint &point);
+
     void updateCell(int col, int row);
     bool hasGridFocus() const;
     void paintCell(QPainter &painter, int col, int row, const QRect &rect);
@@ -171,6 +190,7 @@ private:
     int fixedRows_ = 1;
     int colWidth_ = 64;
     int rowHeight_ = 24;
+    QMap<int, int> colWidths_;
     bool editingEnabled_ = false;
 
     QHash<quint64, QString> texts_;
@@ -182,6 +202,10 @@ private:
 
     CellEditor editor_;
     bool dragging_ = false;
+    // The column whose boundary is being dragged, and how far right of the
+    // pointer the boundary was grabbed.
+    int sizingCol_ = -1;
+    int sizingGrab_ = 0;
     bool pressedOnCurrent_ = false;
     bool updatingScrollBars_ = false;
     std::function<QString(qint64 row, qint64 col)> editorNamer_;

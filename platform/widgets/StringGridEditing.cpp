@@ -97,7 +97,7 @@ void TStringGrid::editorMoveKey(const QKeyEvent &event)
 void TStringGrid::placeEditor()
 {
     if (editor_.isOpen())
-        editor_.place(cellGeometry().cellRect(col_, row_), QSize(colWidth_, rowHeight_));
+        editor_.place(cellGeometry().cellRect(col_, row_), QSize(colWidth(col_), rowHeight_));
 }
 
 bool TStringGrid::focusNextPrevChild(bool next)

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Between a cell's edges and its text.
-constexpr int TextMargin = 2;
-
 // A number in exponent form: its sign and digits, then its exponent.
 const QRegularExpression &NumberWithExponent()
 {
@@ -59,13 +56,13 @@ void TStringGrid::paintEvent(QPaintEvent *event)
         return;
 
     // The grid lines are what the cells leave uncovered.
-    const qint64 right = view.cols.offset(cols.last()) + colWidth_ + 1;
+    const qint64 right = view.cols.offset(cols.last()) + view.cols.sizeOf(cols.last()) + 1;
     const qint64 bottom = view.rows.offset(rows.last()) + rowHeight_ + 1;
     painter.fillRect(QRect(0, 0, int(std::min<qint64>(right, area.width())), int(std::min<qint64>(bottom, area.height()))),
                      palette().color(QPalette::Mid));
     for (int row : rows) {
         for (int col : cols) {
-            const QRect rect(int(view.cols.offset(col)), int(view.rows.offset(row)), colWidth_, rowHeight_);
+            const QRect rect(int(view.cols.offset(col)), int(view.rows.offset(row)), view.cols.sizeOf(col), rowHeight_);
             if (rect.intersects(event->rect()))
                 paintCell(painter, col, row, rect);
         }
@@ -159,7 +156,7 @@ TStringGrid::ShownText TStringGrid::shownCell(int col, int row) const
     QString text = drawnText(col, row);
     if (text.isEmpty())
         return {text, font()};
-    const int room = colWidth_ - 2 * TextMargin;
+    const int room = colWidth(col) - 2 * TextMargin;
     // A cell shows no more characters than it has pixels; the rest need not be measured.
     qsizetype most = std::max(room, 0) + 1;
     if (text.size() <= most) {

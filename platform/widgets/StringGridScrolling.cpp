@@ -25,9 +25,9 @@ int scrollBarRoom(const QAbstractScrollArea *area, QScrollBar *bar, Qt::Orientat
     return room;
 }
 
-GridAxis axisOf(int count, int fixed, int size, const QScrollBar *bar, int extent)
+GridAxis axisOf(int count, int fixed, int size, const QScrollBar *bar, int extent, const QMap<int, int> &sizes = {})
 {
-    return {count, fixed, size, bar->value(), bar->pageStep(), bar->maximum(), extent};
+    return {count, fixed, size, bar->value(), bar->pageStep(), bar->maximum(), extent, sizes};
 }
 
 void scrollToShow(QScrollBar *bar, const GridAxis &axis, int index)
@@ -40,7 +40,7 @@ void scrollToShow(QScrollBar *bar, const GridAxis &axis, int index)
 
 GridAxis TStringGrid::colAxis() const
 {
-    return axisOf(colCount_, fixedCols_, colWidth_, horizontalScrollBar(), viewport()->width());
+    return axisOf(colCount_, fixedCols_, colWidth_, horizontalScrollBar(), viewport()->width(), colWidths_);
 }
 
 GridAxis TStringGrid::rowAxis() const
@@ -116,8 +116,11 @@ void TStringGrid::resizeEvent(QResizeEvent *event)
     settle();
 }
 
-void TStringGrid::scrollContentsBy(int, int dy)
+void TStringGrid::scrollContentsBy(int dx, int dy)
 {
+    // Columns of their own widths turn a page of another length.
+    if (dx && !colWidths_.isEmpty())
+        horizontalScrollBar()->setPageStep(std::max(colAxis().fitting(viewport()->width()), 1));
     placeEditor();
     viewport()->update();
     if (dy)

@@ -7,9 +7,12 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 // The current cell and the selection, a rectangle from an anchor to the
-// current cell, moved by the standard keys and by the mouse.
+// current cell, moved by the standard keys and by the mouse; and the mouse
+// on a column boundary in the header rows, which sizes the column.
 
 void TStringGrid::setCurrentCell(int col, int row)
 {
@@ -129,7 +132,14 @@ void TStringGrid::mousePressEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    const GridCell pos = cellGeometry().cellAt(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    if (const int col = boundaryAt(point); col >= 0) {
+        sizingCol_ = col;
+        const GridAxis cols = colAxis();
+        sizingGrab_ = int(cols.offset(col) + cols.sizeOf(col) - point.x());
+        return;
+    }
+    const GridCell pos = cellGeometry().cellAt(point);
     if (pos.col < fixedCols_ || pos.row < fixedRows_)
         return;
     const bool extend = event->modifiers() & Qt::ShiftModifier;
@@ -140,9 +150,16 @@ void TStringGrid::mousePressEvent(QMouseEvent *event)
 
 void TStringGrid::mouseMoveEvent(QMouseEvent *event)
 {
+    const QPoint point = event->position().toPoint();
+    if (sizingCol_ >= 0) {
+        const qint64 width = qint64(point.x()) + sizingGrab_ - colAxis().offset(sizingCol_);
+        setColWidth(sizingCol_, int(std::clamp<qint64>(width, minColWidth(), INT_MAX / 2)));
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton))
+        showBoundaryCursor(point);
     if (!dragging_ || !(event->buttons() & Qt::LeftButton))
         return;
-    const QPoint point = event->position().toPoint();
     const GridGeometry view = cellGeometry();
     const int col = view.cols.dragIndex(point.x());
     const int row = view.rows.dragIndex(point.y());
@@ -154,6 +171,11 @@ void TStringGrid::mouseMoveEvent(QMouseEvent *event)
 // A click on the current cell opens its editor with the whole text selected.
 void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (sizingCol_ >= 0 && event->button() == Qt::LeftButton) {
+        sizingCol_ = -1;
+        showBoundaryCursor(event->position().toPoint());
+        return;
+    }
     if (!dragging_ || event->button() != Qt::LeftButton)
         return;
     dragging_ = false;
@@ -161,4 +183,43 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent *event)
     if (pressedOnCurrent_ && editingEnabled_ && pos.col == col_ && pos.row == row_)
         openEditor(cell(col_, row_), true);
     pressedOnCurrent_ = false;
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int col = event->button() == Qt::LeftButton ? boundaryAt(event->position().toPoint()) : -1;
+    if (col < 0) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    sizingCol_ = -1;
+    setColWidth(col, fittingColWidth(col));
+}
+
+// A few pixels either side of the line, as header controls give.
+int TStringGrid::boundaryAt(const QPoint &point) const
+{
+    constexpr int Reach = 3;
+    const GridGeometry view = cellGeometry();
+    const int row = view.rows.indexAt(point.y());
+    if (row < 0 || row >= fixedRows_)
+        return -1;
+    int found = -1;
+    qint64 nearest = Reach + 1;
+    for (int col : view.cols.visible()) {
+        const qint64 line = view.cols.offset(col) + view.cols.sizeOf(col);
+        if (const qint64 distance = std::abs(line - point.x()); distance < nearest) {
+            nearest = distance;
+            found = col;
+        }
+    }
+    return found;
+}
+
+void TStringGrid::showBoundaryCursor(const QPoint &point)
+{
+    if (boundaryAt(point) >= 0)
+        viewport()->setCursor(Qt::SplitHCursor);
+    else
+        viewport()->unsetCursor();
 }
