@@ -1,5 +1,7 @@
 #include "ExactSolve.h"
+#include "ExactStepsDocument.h"
 #include "ExactSystems.h"
+#include "StepsText.h"
 
 #include <flint/fmpq_mat.h>
 #include <benchmark/benchmark.h>
@@ -54,7 +56,20 @@ void BM_FlintSolve(benchmark::State &state)
     fmpq_mat_clear(x);
 }
 
+// «Дроби» in «Ход решения»: the working in fractions, written out as the
+// window shows it, for the same systems.
+void BM_ExactStepsText(benchmark::State &state)
+{
+    const ExactSystem &system = TenDigits(int(state.range(0)));
+    for (auto _ : state) {
+        const StepsDocument document = MakeExactStepsDocument(system, u'.');
+        std::vector<StepsTextRun> runs;
+        benchmark::DoNotOptimize(StepsPlainText(document, &runs));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ExactSolve)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlintSolve)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactStepsText)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond);
