@@ -144,6 +144,7 @@ private slots:
     void fractionsShowTheExactWorking_data();
     void fractionsShowTheExactWorking();
     void fractionsAreCancelledByANewSolve();
+    void fractionsSaveAsTheyAreShown();
     void marksAreColouredToo();
     void keyboardOnly();
     void screenReaderReadsTheText();
@@ -628,6 +629,29 @@ void TestStepsWindow::fractionsAreCancelledByANewSolve()
     QVERIFY(InkedLines(window->plainText()).contains("x[1] = 4/5 ≈ 8E-1"));
     QTest::qWait(50);
     QVERIFY(InkedLines(window->plainText()).contains("x[2] = 7/5 ≈ 1.4E0"));
+}
+
+// With «Дроби» on, the files hold the working in fractions, and a PDF reader
+// reads the fractions back.
+void TestStepsWindow::fractionsSaveAsTheyAreShown()
+{
+    solveExample();
+    StepsWindow *window = open();
+    QVERIFY(window);
+    window->fractions()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->fractionsRunning(), 20000);
+
+    QVERIFY(window->saveHtml(dir_.filePath("fractions.html")));
+    const QString html = QString::fromUtf8(FileBytes(dir_.filePath("fractions.html")));
+    for (const QString &expected : QStringList{"Ход решения в дробях", "5/2*", "x[1] = 4/5 ≈ 8E-1"})
+        QVERIFY2(html.contains(expected), qPrintable(expected));
+
+    QVERIFY(window->savePdf(dir_.filePath("fractions.pdf")));
+    const QString text = PdfText(dir_.filePath("fractions.pdf"));
+    for (const QString &expected :
+         QStringList{"Ход решения в дробях", "m[2][1] = 1/2", "x[1] = 4/5 ≈ 8E-1", "x[2] = 7/5 ≈ 1.4E0"})
+        QVERIFY2(text.contains(expected), qPrintable(expected + " not in: " + text));
+    QVERIFY(!text.contains("x[1] = 0.8"));
 }
 
 // The colours only add to the marks: the pivot's place on yellow, changed
