@@ -18,6 +18,8 @@ readonly box_title='Mereldant'
 readonly edit1=(60 66) button2=(228 500) bitbtn1=(492 500)
 # Cells, scaled as the window font measures ("0" is 28 pixels high, not 29).
 readonly a11=(107 168) a21=(172 168) x1=(630 168)
+# A's grid line between columns 1 and 2, in the header row.
+readonly a_header_line=(138 120)
 
 # shellcheck source=checks.sh
 source "$root/scripts/checks.sh"
@@ -91,6 +93,25 @@ click_at() {
     xdotool mousemove --sync $((x + $2)) $((y + $3)) click 1
 }
 
+# drag_at WINDOW X Y X2 Y2: the left button pressed at X Y, moved, and let go at X2 Y2.
+drag_at() {
+    local info x y
+    info=$(xwininfo -id "$1") || return 1
+    x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+    xdotool mousemove --sync $((x + $2)) $((y + $3)) mousedown 1 \
+        mousemove --sync $((x + ($2 + $4) / 2)) $((y + ($3 + $5) / 2)) \
+        mousemove --sync $((x + $4)) $((y + $5)) mouseup 1
+}
+# double_click_at WINDOW X Y: two clicks well inside the double-click time.
+double_click_at() {
+    local info x y
+    info=$(xwininfo -id "$1") || return 1
+    x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+    xdotool mousemove --sync $((x + $2)) $((y + $3)) click --repeat 2 --delay 80 1
+}
+
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # Alive and not yet a zombie waiting to be reaped.
 running() { [ -n "$app_pid" ] && [ -r "/proc/$app_pid/stat" ] && [ "$(awk '{print $3}' "/proc/$app_pid/stat")" != Z ]; }
@@ -125,6 +146,23 @@ pixel_at() {
     ncolors=${header[19]} line=${header[12]}
     od -An -tx4 -j $((header[0] + ncolors * 12 + $3 * line + $2 * 4)) -N4 "$1" | tr -d ' '
 }
+
+# header_lines: the x of each vertical grid line across A's header row, in
+# the main window as it is drawn now, in line_colour.
+header_lines() {
+    local dump="$scratch/header.xwd" fields header ncolors line
+    xwd -silent -id "$main" -out "$dump" || return 1
+    fields=$(od -An -tu4 --endian=big -N100 "$dump" | tr -s ' \n' ' ')
+    read -r -a header <<<"$fields"
+    ncolors=${header[19]} line=${header[12]}
+    od -An -v -tx4 -w4 -j $((header[0] + ncolors * 12 + a_header_line[1] * line + 40 * 4)) -N $((300 * 4)) "$dump" |
+        awk -v c="$line_colour" '$1 == c {printf "%s%d", n++ ? " " : "", NR + 39}'
+}
+# The colour of the stored line at a_header_line, read before it is dragged.
+header_line_colour() {
+    xwd -silent -id "$main" -out "$scratch/header.xwd" && pixel_at "$scratch/header.xwd" "${a_header_line[@]}"
+}
+header_lines_are() { [ "$(header_lines)" = "$1" ]; }
 
 # no_scroll_bars WINDOW: the strips along the client area's right and bottom
 # edges, where scroll bars would stand, are all the empty background.
@@ -485,6 +523,18 @@ if start_program; then
     wait_for 5 clipboard_is "$(printf '1\t2\n3\t4')"
     copied=$(timeout 2 xclip -o -selection clipboard | tr '\t\n' ',;')
     check "\"Mereldant FILE\" opens the file into A and B" "A copied as: $copied" [ "$copied" = "1,2;3,4" ]
+    # A's header line between columns 1 and 2 dragged 60 pixels right with
+    # the real mouse, then double-clicked: column 1 fits its one-digit texts.
+    line_colour=$(header_line_colour)
+    before=$(header_lines)
+    drag_at "$main" "${a_header_line[@]}" $((a_header_line[0] + 60)) "${a_header_line[1]}"
+    wait_for 5 header_lines_are "73 198 263"
+    check "a drag of A's header line widens column 1 by 60 pixels and moves the rest" \
+        "lines before: $before; after: $(header_lines)" header_lines_are "73 198 263"
+    double_click_at "$main" $((a_header_line[0] + 60)) "${a_header_line[1]}"
+    wait_for 5 header_lines_are "73 93 158"
+    check "a double click on the line fits column 1 to its one digit, column 2 keeps its width" \
+        "lines: $(header_lines)" header_lines_are "73 93 158"
     click_at "$main" "${bitbtn1[@]}"
     await_exit 10
     check "texts just opened close at once with exit code 0" "exit code: $code" [ "$code" = 0 ]
