@@ -208,6 +208,13 @@ def scenario(session):
          # Then only what the exact check adds, said once.
          Once(r'^точная погрешность \S+$'))
 
+    # «Ход решения» by its key; Tab past «21 знак» to «Дроби», and space turns it on.
+    step(session, 'Ctrl+H opens «Ход решения»', lambda: session.keys('ctrl+h', quiet=0.5),
+         InOrder(r'^Ход решения'))
+    step(session, 'Tab, Tab to «Дроби»', lambda: session.keys('Tab', 'Tab', quiet=0.3),
+         InOrder(r'^Дроби кнопка-флажок не отмечено'))
+    step(session, 'space: «Дроби» on', lambda: session.keys('space'), InOrder(r'^отмечено'))
+
 
 def main():
     scratch, program = sys.argv[1], sys.argv[2]
