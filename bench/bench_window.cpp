@@ -3,13 +3,18 @@
 #include "ExactCheck.h"
 #include "ExactSystems.h"
 #include "StatusLine.h"
+#include "StepsWindow.h"
 #include "StringGrid.h"
 #include "SystemExchange.h"
 #include "Unit1.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QThread>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <QtGui/private/qguiapplication_p.h>
@@ -135,6 +140,89 @@ void BM_ClickToExactError30(benchmark::State &state)
         state.SkipWithError("the line does not give the exact error");
 }
 
+// Order 30 with entries near 1E±4000, whose exact solve runs for tens of
+// seconds: the exact check alone (argument 0), or with «Дроби» in «Ход
+// решения» working too (argument 1). For a second of it the window's event
+// loop is timed by a timer due every millisecond that also has A repainted,
+// as typing would: the longest wait between its calls. Then an edit (and
+// «Дроби» unticked) cancels; the time until no worker is left, and apart
+// the untick itself, which draws the 80-bit working again.
+void BM_WindowDuringHugeExact(benchmark::State &state)
+{
+    BenchApplication();
+    const bool fractions = state.range(0) != 0;
+    Window w;
+    w.setOrder("30");
+    const SystemTextTable t = TenDigitSystem(30, 4000, 3990, 4000, true);
+    for (int i = 1; i <= 30; ++i) {
+        for (int j = 1; j <= 30; ++j)
+            w.form.StringGrid1->setCell(j, i, QString::fromStdU16String(t.a[std::size_t(i - 1) * 30 + (j - 1)]));
+        w.form.StringGrid2->setCell(0, i, QString::fromStdU16String(t.b[std::size_t(i - 1)]));
+    }
+    const QString b1 = w.form.StringGrid2->cell(0, 1);
+    double longestWait = 0;
+    double slowestCancel = 0;
+    double slowestUntick = 0;
+    for (auto _ : state) {
+        w.form.Button2Click();
+        StepsWindow *steps = nullptr;
+        if (fractions) {
+            w.form.Button3Click();
+            steps = w.form.stepsWindow();
+            steps->fractions()->setChecked(true);
+        }
+        // What opening and filling the windows costs is measured elsewhere:
+        // the timing starts once they have been painted.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 200)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        QElapsedTimer since;
+        since.start();
+        qint64 last = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = since.nsecsElapsed();
+            longestWait = std::max(longestWait, double(now - last) / 1e6);
+            last = now;
+            w.form.StringGrid1->viewport()->update();
+        });
+        tick.start();
+        while (since.elapsed() < 1000)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        tick.stop();
+        if (!w.form.exactCheck()->isRunning() || (steps && !steps->fractionsRunning())) {
+            state.SkipWithError("the exact work ended within a second: not the case meant");
+            return;
+        }
+
+        QElapsedTimer cancel;
+        cancel.start();
+        w.form.StringGrid2->setCell(0, 1, QStringLiteral("2"));
+        if (steps) {
+            // Unticking shows the 80-bit working again, drawn on this thread.
+            QElapsedTimer untick;
+            untick.start();
+            steps->fractions()->setChecked(false);
+            slowestUntick = std::max(slowestUntick, double(untick.nsecsElapsed()) / 1e6);
+        }
+        while (w.form.exactCheck()->workers() > 0 || (steps && steps->fractionWorkers() > 0)) {
+            QApplication::processEvents();
+            QThread::usleep(200);
+        }
+        slowestCancel = std::max(slowestCancel, double(cancel.nsecsElapsed()) / 1e6);
+        w.form.StringGrid2->setCell(0, 1, b1);
+        if (steps)
+            steps->close();
+    }
+    state.counters["longest_wait_ms"] = longestWait;
+    state.counters["slowest_cancel_ms"] = slowestCancel;
+    if (fractions)
+        state.counters["untick_ms"] = slowestUntick;
+}
+
 // The largest order the tables take and back, each followed by one repaint.
 // The heap must not grow with the count.
 void BM_OrderHugeAndBack(benchmark::State &state)
@@ -193,6 +281,7 @@ void BM_Order30To1AndBackAccessible(benchmark::State &state)
 
 BENCHMARK(BM_Button2Click30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClickToExactError30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowDuringHugeExact)->Arg(0)->Arg(1)->Iterations(3)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OrderHugeAndBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderHugeAndBackAccessible)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Order30To1AndBack)->Unit(benchmark::kMillisecond);
