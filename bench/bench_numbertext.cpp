@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,27 @@ void BM_snprintf(benchmark::State &state)
         }
 }
 
+// The six-digit texts of «Ход решения», for values as a record holds them
+// (random in ±1) scaled by 10^(±range(0)): the powers of ten are exact up to
+// 10^27 and rounded beyond.
+void BM_SixDigitText(benchmark::State &state)
+{
+    std::mt19937_64 random(6);
+    std::uniform_real_distribution<double> entry(-1, 1);
+    std::vector<long double> values;
+    for (const char *power : {"1e", "1e-"}) {
+        const long double scale = std::strtold((power + std::to_string(state.range(0))).c_str(), nullptr);
+        for (int i = 0; i < 32; ++i)
+            values.push_back(entry(random) * scale);
+    }
+    for (auto _ : state)
+        for (long double v : values)
+            benchmark::DoNotOptimize(SixDigitText(v, u'.'));
+}
+
 } // namespace
 
+BENCHMARK(BM_SixDigitText)->Arg(0)->Arg(20)->Arg(300)->Arg(4000);
 BENCHMARK(BM_CoefficientFromText);
 BENCHMARK(BM_strtold);
 BENCHMARK(BM_ResultText);

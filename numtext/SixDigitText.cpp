@@ -35,25 +35,40 @@ Bits BitsOf(long double value)
     return {significand, exponent - 16383, exponent != 0 && exponent != 0x7FFF};
 }
 
-// The quick way, for a record's thousands of values: |value| scaled by one
-// exact power of ten (up to 10^27) rounds once, by less than 2^-64 of the
-// result, so below 10^6 it is off by less than 10^-13; unless the scaled
+// |value| × 10^k, for 0 ≤ |k| < 5120. Up to 10^27 the power is exact and
+// the product rounds once. Beyond, the power is taken in three parts from
+// the table, each the nearest extended value, and applied one by one
+// towards the result, so that nothing overflows or underflows on the way:
+// six roundings of less than 2^-64 each.
+long double Scaled(long double magnitude, int k)
+{
+    const PowersOfTen &table = PowerTable();
+    const int n = k < 0 ? -k : k;
+    if (n <= 27)
+        return k >= 0 ? magnitude * table.Units[n] : magnitude / table.Units[n];
+    for (long double power : {table.Fivetwelves[n / 512], table.Thirtytwos[n % 512 / 32], table.Units[n % 32]})
+        magnitude = k > 0 ? magnitude * power : magnitude / power;
+    return magnitude;
+}
+
+// The quick way, for a record's thousands of values: |value| scaled by a
+// power of ten is off by less than 2^-61 of the result (one rounding up to
+// 10^27, six beyond), so below 10^6 by less than 10^-12; unless the scaled
 // value lies within 10^-7 of a halfway point, its nearest integer is the
-// exact one. Near a halfway point, and for powers beyond 10^27, it gives up.
+// exact one. Near a halfway point it gives up.
 bool QuickSixDigits(long double magnitude, SixDigits &six)
 {
     const Bits bits = BitsOf(magnitude);
     if (!bits.normal)
         return false;
-    const long double *powers = PowerTable().Units;
     // About floor(log10 |value|), off by one at most; the loop settles it.
     int E = (bits.power * 1233) >> 12;
     long double scaled = 0;
     for (int tries = 0; tries < 3; ++tries) {
         const int k = 5 - E;
-        if (k < -27 || k > 27)
+        if (k <= -5120 || k >= 5120)
             return false;
-        scaled = k >= 0 ? magnitude * powers[k] : magnitude / powers[-k];
+        scaled = Scaled(magnitude, k);
         if (scaled < 100000) {
             --E;
         } else if (scaled >= 1000000) {

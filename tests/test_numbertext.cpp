@@ -794,9 +794,15 @@ void TestNumberText::sixDigitTextMatchesTheLibrary()
         const long double significand = std::ldexp(static_cast<long double>(random() | (1ULL << 63)), -64);
         check(std::ldexp(significand, int(random() % 240) - 120) * (random() % 2 ? 1 : -1));
     }
+    // Every normal exponent, where the powers of ten are no longer exact.
+    for (int round = 0; round < 100000; ++round) {
+        const long double significand = std::ldexp(static_cast<long double>(random() | (1ULL << 63)), -64);
+        check(std::ldexp(significand, int(random() % 32763) - 16380) * (random() % 2 ? 1 : -1));
+    }
     for (int round = 0; round < 20000; ++round) {
         // Halfway between two six-digit values, and the values next to it.
-        const std::string text = std::to_string(100000 + random() % 900000) + "5e" + std::to_string(int(random() % 50) - 30);
+        const int e = round % 2 ? int(random() % 50) - 30 : int(random() % 9850) - 4925;
+        const std::string text = std::to_string(100000 + random() % 900000) + "5e" + std::to_string(e);
         long double value = Nearest(text.c_str());
         for (int step = 0; step < 3; ++step) {
             check(value);
