@@ -135,6 +135,8 @@ private slots:
 
     void headerBoundaryDragSizesColumn_data();
     void headerBoundaryDragSizesColumn();
+    void dragFollowsThePointerAsTheViewScrolls_data();
+    void dragFollowsThePointerAsTheViewScrolls();
     void sizingCursorOnlyOverHeaderBoundaries();
     void doubleClickFitsLongestText_data();
     void doubleClickFitsLongestText();
@@ -720,6 +722,63 @@ void TestStringGrid::hugeGrid()
     QCOMPARE(grid.cell(1, 1), "first");
     QCOMPARE(grid.cell(INT_MAX - 2, INT_MAX - 3), "near");
     QCOMPARE(grid.cell(INT_MAX - 1, INT_MAX - 1), "last");
+}
+
+// Widening a column can push the current cell out of view, and narrowing
+// one at the end can shrink the scroll range: either scrolls the view by
+// whole columns in mid-drag. The width still follows the pointer's travel,
+// and a move without the button (its release lost) sizes nothing more.
+void TestStringGrid::dragFollowsThePointerAsTheViewScrolls_data()
+{
+    QTest::addColumn<bool>("atTheEnd"); // scrolled to the last column, which is current
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("steps");
+
+    QTest::newRow("widened past the current cell") << false << 5 << 12;
+    QTest::newRow("narrowed at the end of the scroll range") << true << -3 << 10;
+}
+
+void TestStringGrid::dragFollowsThePointerAsTheViewScrolls()
+{
+    QFETCH(bool, atTheEnd);
+    QFETCH(int, step);
+    QFETCH(int, steps);
+    auto window = shownWindow();
+    QVERIFY(window);
+    TStringGrid &grid = *window->grid;
+    grid.setColCount(20);
+    grid.setRowCount(5);
+    QScrollBar *bar = grid.horizontalScrollBar();
+    int col = 2;
+    if (atTheEnd) {
+        grid.setCurrentCell(19, 1);
+        bar->setValue(bar->maximum());
+        col = grid.leftCol() + 1;
+    } else {
+        int lastWhole = 1;
+        const GridAxis cols = grid.cellGeometry().cols;
+        for (int c : cols.visible())
+            if (cols.offset(c) + cols.sizeOf(c) <= cols.extent)
+                lastWhole = c;
+        grid.setCurrentCell(lastWhole, 1);
+        QCOMPARE(grid.leftCol(), 1);
+    }
+    const int leftBefore = grid.leftCol();
+    const int width = grid.colWidth(col);
+    QWidget *viewport = grid.viewport();
+    const GridAxis cols = grid.cellGeometry().cols;
+    const QPoint pressed(int(cols.offset(col) + cols.sizeOf(col)), grid.defaultRowHeight() / 2);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, pressed);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(viewport, pressed + QPoint(step * i, 0));
+    QVERIFY(grid.leftCol() != leftBefore); // the case meant: the view did scroll
+    QCOMPARE(grid.colWidth(col), width + step * steps);
+
+    QMouseEvent hover(QEvent::MouseMove, QPointF(pressed + QPoint(step * (steps + 20), 0)),
+                      viewport->mapToGlobal(QPointF(pressed)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &hover);
+    QCOMPARE(grid.colWidth(col), width + step * steps);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pressed); // QTest's own idea of the button
 }
 
 void TestStringGrid::headerBoundaryDragSizesColumn_data()

@@ -202,10 +202,12 @@ private:
 
     CellEditor editor_;
     bool dragging_ = false;
-    // The column whose boundary is being dragged, and how far right of the
-    // pointer the boundary was grabbed.
+    // The column whose boundary is being dragged, its width and the
+    // pointer's x when the drag began: the view may scroll meanwhile, so the
+    // width follows the pointer's travel, not the column's place.
     int sizingCol_ = -1;
-    int sizingGrab_ = 0;
+    int sizingFromWidth_ = 0;
+    int sizingFromX_ = 0;
     bool pressedOnCurrent_ = false;
     bool updatingScrollBars_ = false;
     std::function<QString(qint64 row, qint64 col)> editorNamer_;

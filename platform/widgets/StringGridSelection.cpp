@@ -135,8 +135,8 @@ void TStringGrid::mousePressEvent(QMouseEvent *event)
     const QPoint point = event->position().toPoint();
     if (const int col = boundaryAt(point); col >= 0) {
         sizingCol_ = col;
-        const GridAxis cols = colAxis();
-        sizingGrab_ = int(cols.offset(col) + cols.sizeOf(col) - point.x());
+        sizingFromWidth_ = colWidth(col);
+        sizingFromX_ = point.x();
         return;
     }
     const GridCell pos = cellGeometry().cellAt(point);
@@ -151,8 +151,10 @@ void TStringGrid::mousePressEvent(QMouseEvent *event)
 void TStringGrid::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint point = event->position().toPoint();
+    if (sizingCol_ >= 0 && !(event->buttons() & Qt::LeftButton))
+        sizingCol_ = -1; // its release went elsewhere
     if (sizingCol_ >= 0) {
-        const qint64 width = qint64(point.x()) + sizingGrab_ - colAxis().offset(sizingCol_);
+        const qint64 width = qint64(sizingFromWidth_) + point.x() - sizingFromX_;
         setColWidth(sizingCol_, int(std::clamp<qint64>(width, minColWidth(), INT_MAX / 2)));
         return;
     }
