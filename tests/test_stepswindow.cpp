@@ -99,6 +99,22 @@ void TypeLargeSystem(TForm1 &form, int n)
     }
 }
 
+// Order 30 with entries near 1E±4000, whose working in fractions takes far
+// longer than any wait in these tests.
+void TypeHugeSystem(TForm1 &form)
+{
+    const int n = 30;
+    SetOrder(form, QString::number(n));
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j)
+            form.StringGrid1->setCell(j, i, QStringLiteral("%1.%2E%3")
+                                                 .arg(i == j ? 9 : 1)
+                                                 .arg(QString(40, QChar(u'0' + (i * 7 + j * 3) % 10)))
+                                                 .arg(i == j ? 4000 : (i + j) % 2 ? -4000 : 3990));
+        form.StringGrid2->setCell(0, i, QString::number(i));
+    }
+}
+
 // The lines of a text that hold more than blanks, each line's blanks run together.
 QStringList InkedLines(const QString &text)
 {
@@ -144,6 +160,7 @@ private slots:
     void fractionsShowTheExactWorking_data();
     void fractionsShowTheExactWorking();
     void fractionsAreCancelledByANewSolve();
+    void fractionsStopWhenTheWindowCloses();
     void fractionsSaveAsTheyAreShown();
     void marksAreColouredToo();
     void keyboardOnly();
@@ -607,16 +624,7 @@ void TestStepsWindow::fractionsShowTheExactWorking()
 // new solve drops it, leaving no thread behind and no stale result.
 void TestStepsWindow::fractionsAreCancelledByANewSolve()
 {
-    const int n = 30;
-    SetOrder(*form_, QString::number(n));
-    for (int i = 1; i <= n; ++i) {
-        for (int j = 1; j <= n; ++j)
-            form_->StringGrid1->setCell(j, i, QStringLiteral("%1.%2E%3")
-                                                   .arg(i == j ? 9 : 1)
-                                                   .arg(QString(40, QChar(u'0' + (i * 7 + j * 3) % 10)))
-                                                   .arg(i == j ? 4000 : (i + j) % 2 ? -4000 : 3990));
-        form_->StringGrid2->setCell(0, i, QString::number(i));
-    }
+    TypeHugeSystem(*form_);
     form_->Button2->click();
     StepsWindow *window = open();
     QVERIFY(window);
@@ -629,6 +637,27 @@ void TestStepsWindow::fractionsAreCancelledByANewSolve()
     QVERIFY(InkedLines(window->plainText()).contains("x[1] = 4/5 ≈ 8E-1"));
     QTest::qWait(50);
     QVERIFY(InkedLines(window->plainText()).contains("x[2] = 7/5 ≈ 1.4E0"));
+}
+
+// A closed window computes nothing: closing cancels the working in
+// fractions, and opening again starts it afresh.
+void TestStepsWindow::fractionsStopWhenTheWindowCloses()
+{
+    TypeHugeSystem(*form_);
+    form_->Button2->click();
+    StepsWindow *window = open();
+    QVERIFY(window);
+    window->fractions()->click();
+    QVERIFY(window->fractionsRunning());
+    window->close();
+    QTRY_COMPARE_WITH_TIMEOUT(window->fractionWorkers(), 0, 20000);
+
+    QVERIFY(open() == window);
+    QVERIFY(window->fractions()->isChecked());
+    QVERIFY(window->fractionsRunning());
+    QVERIFY(InkedLines(window->plainText()).contains("Идёт точное вычисление в дробях…"));
+    window->fractions()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window->fractionWorkers(), 0, 20000);
 }
 
 // With «Дроби» on, the files hold the working in fractions, and a PDF reader

@@ -416,6 +416,14 @@ bool StepsWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Closed, it follows no solve: its working in fractions would only be
+// thrown away when it opens again, so it stops now.
+void StepsWindow::closeEvent(QCloseEvent *event)
+{
+    cancelFractions();
+    QWidget::closeEvent(event);
+}
+
 void StepsWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
