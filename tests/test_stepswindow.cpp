@@ -170,6 +170,7 @@ private slots:
 
 private:
     StepsWindow *open();
+    StepsWindow *fractionsOfHugeSystem();
     void solveExample();
     ScriptedDialogs *scripted(StepsWindow *window);
 
@@ -200,6 +201,19 @@ StepsWindow *TestStepsWindow::open()
     if (window && !QTest::qWaitForWindowExposed(window))
         return nullptr;
     return window;
+}
+
+// The window open on the huge system, its working in fractions begun and
+// still running; null if it is not.
+StepsWindow *TestStepsWindow::fractionsOfHugeSystem()
+{
+    TypeHugeSystem(*form_);
+    form_->Button2->click();
+    StepsWindow *window = open();
+    if (!window)
+        return nullptr;
+    window->fractions()->click();
+    return window->fractionsRunning() ? window : nullptr;
 }
 
 void TestStepsWindow::solveExample()
@@ -624,12 +638,8 @@ void TestStepsWindow::fractionsShowTheExactWorking()
 // new solve drops it, leaving no thread behind and no stale result.
 void TestStepsWindow::fractionsAreCancelledByANewSolve()
 {
-    TypeHugeSystem(*form_);
-    form_->Button2->click();
-    StepsWindow *window = open();
+    StepsWindow *window = fractionsOfHugeSystem();
     QVERIFY(window);
-    window->fractions()->click();
-    QVERIFY(window->fractionsRunning());
     QVERIFY(InkedLines(window->plainText()).contains("Идёт точное вычисление в дробях…"));
     SetOrder(*form_, "2");
     solveExample();
@@ -643,12 +653,8 @@ void TestStepsWindow::fractionsAreCancelledByANewSolve()
 // fractions, and opening again starts it afresh.
 void TestStepsWindow::fractionsStopWhenTheWindowCloses()
 {
-    TypeHugeSystem(*form_);
-    form_->Button2->click();
-    StepsWindow *window = open();
+    StepsWindow *window = fractionsOfHugeSystem();
     QVERIFY(window);
-    window->fractions()->click();
-    QVERIFY(window->fractionsRunning());
     window->close();
     QTRY_COMPARE_WITH_TIMEOUT(window->fractionWorkers(), 0, 20000);
 
